@@ -1,0 +1,10 @@
+// Every external function the host calls, with the form the host calls them by.
+#pragma once
+
+#include "fmx/FMXValues.h"
+
+#define KS_EXTERNAL_FUNCTION(name) \
+    fmx::errcode name(fmx::int16 funcId, const fmx::ExprEnv& environment, const fmx::DataVect& parameters, fmx::Data& result)
+
+// core (CoreFunctions.cpp)
+KS_EXTERNAL_FUNCTION(Kestr_GetVersion);

@@ -1,0 +1,19 @@
+// The outcome of the last call: its code, its text and the id of the call that recorded them.
+// Host threads share it; "last writer wins".
+#pragma once
+
+#include <atomic>
+#include <string>
+
+extern std::atomic<short> lastFuncId;
+extern std::atomic<short> ks_last_error;
+extern thread_local short ks_last_ddl_error;
+
+std::wstring GetLastErrorDescription();
+void SetLastErrorDescription(const std::wstring& text);
+
+// Stores a code and its text as one step.
+void RecordLastError(short code, const std::wstring& text);
+
+// Clears the last error code and the calling thread's last SQL error; answers 0.
+short NoError();

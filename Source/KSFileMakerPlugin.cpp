@@ -1,0 +1,230 @@
+#include "KSFileMakerPlugin.h"
+
+#include <stdexcept>
+
+#include "KSDropZoneManager.h"
+#include "KSFuncString.h"
+#include "KSTexts.h"
+
+FMX_ExternCallStruct* gFMX_ExternCallPtr = nullptr;
+
+std::atomic<KSFileMakerPlugin*> KSFileMakerPlugin::sKSFileMakerPlugin{nullptr};
+
+namespace {
+
+// Version numbers in the host's version text and the API level each gives; searched in this
+// order, so the last one found in the table wins.
+const struct {
+    const char* text;
+    float level;
+} kVersionTable[] = {
+    {"11.0", 52}, {"12.0", 53}, {"13.0", 54}, {"14.0", 55}, {"15.0", 56}, {"16.0", 57}, {"17.0", 59},
+    {"18.0", 60}, {"19.0", 62}, {"19.1", 63}, {"19.2", 64}, {"19.3", 65}, {"19.4", 66}, {"19.5", 67},
+    {"19.6", 68}, {"19.7", 69}, {"20.0", 70}, {"20.1", 71}, {"20.2", 72}, {"20.3", 73}, {"21.0", 74},
+    {"21.1", 75}, {"22.0", 76}, {"22.1", 77}, {"26.0", 78}, {"26.1", 79}, {"26.2", 80}, {"40.", 91},
+};
+
+const float kNoKnownVersion = 11;
+
+size_t UnitCount(const fmx::unichar16* text)
+{
+    size_t n = 0;
+    while (text && text[n] != 0)
+        ++n;
+    return n;
+}
+
+}  // namespace
+
+float MajorVersionForApiLevel(float level)
+{
+    if (level >= 91 && level <= 93)
+        return 40;
+    if (level >= 78 && level <= 80)
+        return 26;
+    if (level >= 76 && level <= 77)
+        return 22;
+    if (level >= 74 && level <= 75)
+        return 21;
+    if (level >= 70 && level <= 73)
+        return 20;
+    if (level >= 62 && level <= 69)
+        return 19;
+    const struct {
+        float minimum, major;
+    } atLeast[] = {{60, 18}, {59, 17}, {57, 16}, {56, 15}, {55, 14}, {54, 13}, {53, 12}, {52, 11}};
+    for (const auto& row : atLeast)
+        if (level >= row.minimum)
+            return row.major;
+    return 5;
+}
+
+KSFileMakerPlugin::KSFileMakerPlugin(fmx::QuadCharUniquePtr pluginId) : mPluginId(std::move(pluginId))
+{
+    KSFuncString::InitializeResources();
+}
+
+KSFileMakerPlugin::~KSFileMakerPlugin()
+{
+    bool steps = gFMX_ExternCallPtr && gFMX_ExternCallPtr->extnVersion >= 57;
+    for (fmx::int16 id : mRegisteredIds) {
+        FM_ExprEnv_UnRegisterExternalFunction(*mPluginId, id);
+        if (steps && mEntryPoints.unregisterScriptStep)
+            mEntryPoints.unregisterScriptStep(*mPluginId, static_cast<fmx::int16>(id + 500));
+    }
+    KSDropZoneManager::DestroyInstance();  // nothing to do when there is none
+    FreeHostLibrary(mHostLibrary);
+}
+
+void KSFileMakerPlugin::Initialize(fmx::QuadCharUniquePtr pluginId, const FMX_ExternCallStruct& pb)
+{
+    auto* plugin = new KSFileMakerPlugin(std::move(pluginId));
+    delete sKSFileMakerPlugin.exchange(plugin);
+    fmx::uint8 app = static_cast<fmx::uint8>(pb.parm1 & 0xFF);
+    plugin->mAppValue = app == kFMXT_SASE ? kFMXT_Server : app == kFMXT_IWP ? kFMXT_Web : app;
+    plugin->mVersionText = reinterpret_cast<const fmx::unichar16*>(pb.parm2);
+    ConvertUnicharToString(plugin->mVersionText, UnitCount(plugin->mVersionText), plugin->mVersionString);
+    UpdateFMVersion(plugin->mVersionText, plugin->mApiLevel, &plugin->mServerEngine);
+    plugin->mMinorUpdate = static_cast<fmx::uint8>(ExtractMinorUpdate(plugin->mVersionText));
+    plugin->mResFileId = pb.resourceID;
+    plugin->mModuleId = pb.instanceID;
+    plugin->LoadFMWrapper();
+}
+
+void KSFileMakerPlugin::DestroyInstance()
+{
+    delete sKSFileMakerPlugin.exchange(nullptr);
+}
+
+KSFileMakerPlugin& KSFileMakerPlugin::Instance()
+{
+    KSFileMakerPlugin* plugin = sKSFileMakerPlugin.load();
+    if (!plugin)
+        throw std::runtime_error(kstext::kNoPluginObject);
+    return *plugin;
+}
+
+// The whole text is searched, however long it is.
+void KSFileMakerPlugin::UpdateFMVersion(const fmx::unichar16* versionText, float& apiLevel, bool* serverEngine)
+{
+    std::string narrow;
+    ConvertUnicharToString(versionText, UnitCount(versionText), narrow);
+    apiLevel = kNoKnownVersion;
+    for (const auto& row : kVersionTable)
+        if (narrow.find(row.text) != std::string::npos)
+            apiLevel = row.level;
+    if (serverEngine && narrow.find("Engine") != std::string::npos)
+        *serverEngine = true;
+}
+
+fmx::uint16 KSFileMakerPlugin::ExtractMinorUpdate(const fmx::unichar16* versionText)
+{
+    size_t n = UnitCount(versionText);
+    if (n == 0)
+        return 0;
+    return static_cast<fmx::uint16>(versionText[n - 1] - 48);
+}
+
+size_t KSFileMakerPlugin::ConvertUnicharToString(const fmx::unichar16* text, size_t count, std::string& out)
+{
+    for (size_t i = 0; i < count; ++i)
+        out.push_back(static_cast<char>(text[i] & 0xFF));
+    return count;
+}
+
+fmx::errcode KSFileMakerPlugin::RegisterPluginFunction(fmx::uint32 flags, fmx::int16 id, fmx::ExtPluginType function,
+                                                       int minArgs, int maxArgs)
+{
+    if (maxArgs == 0)
+        maxArgs = minArgs;
+    fmx::TextUniquePtr name, prototype;
+    KSFuncString::getName(id, name);
+    KSFuncString::getProto(id, prototype);
+    fmx::int16 extnVersion = gFMX_ExternCallPtr ? gFMX_ExternCallPtr->extnVersion : 0;
+    fmx::errcode result = 0;
+    if (extnVersion < 56) {
+        result = FM_ExprEnv_RegisterExternalFunction(*mPluginId, id, *name, *prototype, static_cast<fmx::int16>(minArgs),
+                                                     static_cast<fmx::int16>(maxArgs), flags, function);
+    } else if (mEntryPoints.registerFunctionEx) {
+        fmx::TextUniquePtr description;
+        KSFuncString::getDescription(id, description);
+        if (description->GetSize() > 0) {
+            fmx::TextUniquePtr comment;
+            std::string before = "\r\r/*\r", after = "\r*/";
+            comment->Assign(before.c_str());
+            comment->AppendText(*description);
+            fmx::TextUniquePtr end;
+            end->Assign(after.c_str());
+            comment->AppendText(*end);
+            prototype->AppendText(*comment);
+        }
+        result = mEntryPoints.registerFunctionEx(*mPluginId, id, *name, *prototype, *description,
+                                                 static_cast<fmx::int16>(minArgs), static_cast<fmx::int16>(maxArgs), flags,
+                                                 function);
+        if (extnVersion >= 57 && mEntryPoints.registerScriptStep) {
+            fmx::TextUniquePtr definition;
+            KSFuncString::getScript(id, definition);
+            if (definition->GetSize() >= 2)
+                result = mEntryPoints.registerScriptStep(*mPluginId, static_cast<fmx::int16>(id + 500), *name, *definition,
+                                                         *description, flags, function);
+        }
+    }
+    if (result == 0)
+        mRegisteredIds.push_back(id);
+    return result;
+}
+
+fmx::errcode KSFileMakerPlugin::RegisterFunction(fmx::int16 id, fmx::ExtPluginType function, int minArgs, int maxArgs)
+{
+    return RegisterPluginFunction(0xFF00, id, function, minArgs, maxArgs);
+}
+
+fmx::errcode KSFileMakerPlugin::RegisterHiddenFunction(fmx::int16 id, fmx::ExtPluginType function, int minArgs, int maxArgs)
+{
+    return RegisterPluginFunction(0, id, function, minArgs, maxArgs);
+}
+
+fmx::uint8 KSFileMakerPlugin::GetAppValue()
+{
+    return Instance().mAppValue;
+}
+
+float KSFileMakerPlugin::GetExtnVers()
+{
+    return Instance().mApiLevel;
+}
+
+std::string KSFileMakerPlugin::GetAppVerStr()
+{
+    return Instance().mVersionString;
+}
+
+void KSFileMakerPlugin::SetPlatform(const std::string& name)
+{
+    Instance().mPlatform = name;
+}
+
+std::string KSFileMakerPlugin::GetPlatform()
+{
+    return Instance().mPlatform;
+}
+
+float KSFileMakerPlugin::GetApplVers()
+{
+    return MajorVersionForApiLevel(Instance().mApiLevel);
+}
+
+fmx::int16 KSFileMakerPlugin::GetResFileId()
+{
+    return Instance().mResFileId;
+}
+
+uintptr_t KSFileMakerPlugin::GetModuleId()
+{
+    return Instance().mModuleId;
+}
+
+void KSFileMakerPlugin::LoadFMWrapper()
+{
+    mHostLibrary = LoadHostEntryPoints(mEntryPoints);
+}

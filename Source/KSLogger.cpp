@@ -1,0 +1,109 @@
+#include "KSLogger.h"
+
+#include <fstream>
+#include <iostream>
+#include <sstream>
+
+#include <boost/core/null_deleter.hpp>
+#include <boost/dll/runtime_symbol_info.hpp>
+#include <boost/filesystem.hpp>
+#include <boost/log/attributes/clock.hpp>
+#include <boost/log/attributes/counter.hpp>
+#include <boost/log/core.hpp>
+#include <boost/log/expressions.hpp>
+#include <boost/log/expressions/formatters/c_decorator.hpp>
+#include <boost/log/expressions/formatters/date_time.hpp>
+#include <boost/log/sinks/sync_frontend.hpp>
+#include <boost/log/sinks/text_ostream_backend.hpp>
+#include <boost/log/support/date_time.hpp>
+#include <boost/locale/generator.hpp>
+#include <boost/make_shared.hpp>
+#include <boost/shared_ptr.hpp>
+
+#include "KSFileMakerPlugin.h"
+#include "KSTexts.h"
+#include "Platform.h"
+
+namespace logging = boost::log;
+namespace sinks = boost::log::sinks;
+namespace expr = boost::log::expressions;
+
+typedef sinks::synchronous_sink<sinks::text_ostream_backend> text_sink;
+
+// Made when the library loads: no streams yet and not attached.
+static boost::shared_ptr<text_sink> sink = boost::make_shared<text_sink>();
+
+std::string LogText(const std::wstring& text)
+{
+    return wstring_to_utf8(text);
+}
+
+static std::string LogFileName()
+{
+    std::ostringstream name;
+    name << KS_PRODUCT_NAME << "_FM" << KSFileMakerPlugin::GetApplVers();
+    unsigned char app = KSFileMakerPlugin::GetAppValue();
+    if (app == kFMXT_Server)
+        name << "Server";
+    else if (app == kFMXT_Web)
+        name << "Web";
+    name << ".log";
+    return name.str();
+}
+
+std::string LogFilePath()
+{
+    std::string fileName = LogFileName();
+    unsigned char app = KSFileMakerPlugin::GetAppValue();
+    if (app == kFMXT_Server || app == kFMXT_Web) {
+        boost::filesystem::path folder = boost::dll::program_location();
+        for (int i = HostProgramParentSteps(app == kFMXT_Web); i > 0; --i)
+            folder = folder.parent_path();
+        return (folder / "Logs" / fileName).string();
+    }
+    std::string home = GetHomeFolder();
+    if (home.empty()) {
+        std::cout << "Couldn't figure it out." << std::endl;
+        return std::string();
+    }
+    std::cout << "Home directory is " << home << std::endl;
+    return home + "/Documents/" + fileName;
+}
+
+static void AttachFileOutput()
+{
+    sink->imbue(boost::locale::generator()("en_US.UTF-8"));
+    {
+        text_sink::locked_backend_ptr backend = sink->locked_backend();
+        backend->add_stream(boost::make_shared<std::ofstream>(LogFilePath().c_str(), std::ios::out | std::ios::trunc));
+        backend->auto_flush(true);
+        backend->add_stream(boost::shared_ptr<std::ostream>(&std::clog, boost::null_deleter()));
+    }
+    sink->set_formatter(expr::stream << expr::format_date_time<boost::posix_time::ptime>("TimeStamp", "%Y-%m-%d, %H:%M:%S")
+                                     << " [" << logging::trivial::severity << "] - "
+                                     << expr::c_decor[expr::stream << expr::smessage] << "\r");
+    sink->set_filter(logging::trivial::severity >= logging::trivial::trace);
+    logging::core::get()->add_sink(sink);
+}
+
+BOOST_LOG_GLOBAL_LOGGER_INIT(logger, boost::log::sources::severity_logger_mt<boost::log::trivial::severity_level>)
+{
+    boost::log::sources::severity_logger_mt<boost::log::trivial::severity_level> lg;
+    logging::core::get()->add_global_attribute("LineID", boost::log::attributes::counter<unsigned int>(1));
+    logging::core::get()->add_global_attribute("TimeStamp", boost::log::attributes::local_clock());
+    KSFileMakerPlugin::Instance();  // the file name needs the plug-in object
+    AttachFileOutput();
+    return lg;
+}
+
+// Detaching our only sink would let the logging library fall back to its default output, so the
+// core itself is switched off instead.
+void StartFileLogging()
+{
+    logging::core::get()->set_logging_enabled(true);
+}
+
+void StopFileLogging()
+{
+    logging::core::get()->set_logging_enabled(false);
+}

@@ -1,0 +1,31 @@
+// The plug-in's fixed texts: product facts, log lines and error texts that are not resource strings.
+#pragma once
+
+#define KS_PRODUCT_NAME "Kestrune"
+#define KS_VERSION "3.1.1"
+#define KS_MAKER_NAME "Kestrune Labs"
+#define KS_COPYRIGHT "Copyright (c) 2009-2026 Kestrune Labs. All rights reserved."
+#define KS_PLUGIN_ID "KSE1"
+
+namespace kstext {
+
+// start-up and shutdown
+constexpr const char* kIncompatibleHost = "Plug-in will not be loaded - Incompatible FileMaker version.";
+constexpr const char* kRunningOn = "Running on FileMaker ";
+constexpr const char* kUserName = "User name: ";
+constexpr const char* kAppValue = "App Value == ";
+constexpr const char* kExtnVers = "ExtnVers == ";
+constexpr const char* kUnloadPlugin = "Unload plug-in";
+
+// single-instance accessors
+constexpr const char* kNoPluginObject = "bad access to KSFileMakerPlugin::Instance";
+constexpr const char* kNoResultListHolder = "bad access to KSResultListHolder::Instance";
+constexpr const char* kNoDropzoneManager = "bad access to DropzoneManager::Instance";
+
+// error texts
+constexpr const wchar_t* kOK = L"000 (OK)";
+constexpr const wchar_t* kLowMemory = L"-007 (Low Memory Error)";
+constexpr const wchar_t* kUnknownError = L"-099 (Unknown Error)";
+constexpr const wchar_t* kNotSupported = L"-015 (The operation is not supported the way it has been configured)";
+
+}  // namespace kstext

@@ -1,0 +1,105 @@
+// The named platform operations. Shared code reaches the operating system only through these;
+// each build links exactly one implementation (platform/macos or platform/windows).
+// Paths and texts cross as wide strings; answers are the plug-in's error codes (0 success).
+// An operation that takes a text as an owning pointer owns it from the call on.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "fmx/FMXValues.h"
+
+typedef std::unique_ptr<std::wstring> WStringPtr;
+typedef std::unique_ptr<std::string> StringPtr;
+
+inline WStringPtr MakeWStringPtr(const std::wstring& s)
+{
+    return WStringPtr(new std::wstring(s));
+}
+inline StringPtr MakeStringPtr(const std::string& s)
+{
+    return StringPtr(new std::string(s));
+}
+
+// ---- Start-up, facts of the build, resources
+
+void InitialiseForPlatform();
+std::string GetUserName();
+// "Mac OS X" or "Windows".
+const char* GetPlatformName();
+// The line end inside the function registry's multi-line texts: CR, or CR LF on Windows.
+const char* GetRegistryLineEnd();
+
+// The resource text of `id` for the resource-string map; false when the build has none to store.
+bool LoadResourceText(unsigned short id, std::wstring& text);
+// Copies host string `resourceId` of `table` into the host's UTF-16 buffer of `capacity` units,
+// terminated; answers the number of units copied.
+uint32_t LoadHostString(unsigned short resourceId, const char* table, uint16_t* buffer, uint32_t capacity);
+
+// The host's optional registration calls, found in its plug-in library at start-up.
+struct HostEntryPoints {
+    decltype(&FM_ExprEnv_RegisterExternalFunctionEx) registerFunctionEx = nullptr;
+    decltype(&FM_ExprEnv_RegisterScriptStep) registerScriptStep = nullptr;
+    decltype(&FM_ExprEnv_UnRegisterScriptStep) unregisterScriptStep = nullptr;
+};
+// Fills the entry points the host offers; answers the library handle to release, or null.
+void* LoadHostEntryPoints(HostEntryPoints& entryPoints);
+void FreeHostLibrary(void* library);
+
+// The home folder of the desktop log file; empty when unknown.
+std::string GetHomeFolder();
+// How many parents of the host program's file lead to the folder holding "Logs".
+int HostProgramParentSteps(bool webPublishing);
+
+// ---- Errors and texts
+
+short GetErrorFromSystemErrorCode(int systemError);
+std::wstring utf8_to_wstring(const std::string& text);
+std::string wstring_to_utf8(const std::wstring& text);
+
+// ---- Attributes
+
+short SetFileAttributeReadOnly(WStringPtr path, bool on);
+short SetFileAttributeHidden(WStringPtr path, bool on);
+short SetFileAttributeTag(WStringPtr path, WStringPtr tag);
+short SetFileAttributeTagAdd(WStringPtr path, WStringPtr tag);
+short SetFileAttributeDataTime(WStringPtr path, StringPtr selector, int64_t unixTime);
+short GetFileAttributeKind(WStringPtr path, std::wstring& kind);
+short GetFileAttributeReadOnly(WStringPtr path, bool& readOnly);
+short GetFileAttributeWriteable(WStringPtr path, bool& writeable);
+short GetFileAttributeHidden(WStringPtr path, bool& hidden);
+short GetFileAttributeDataTime(WStringPtr path, StringPtr selector, std::wstring& text);
+short GetFileAttributeDataTime(WStringPtr path, StringPtr selector, int64_t& unixTime);
+short GetFileDataTimeFromTime(const int64_t& unixTime, std::wstring& text);
+short GetFileAttributeIsNetwork(WStringPtr path, bool& network);
+short GetFileAttributeVolumeFileSystem(WStringPtr path, std::wstring& fileSystem);
+short GetFileAttributeVolumeName(WStringPtr& path, std::wstring& name);
+
+// ---- Files, icons, folders, volumes
+
+short FileCopy(WStringPtr source, WStringPtr destination);
+short FileDelete(WStringPtr path, bool ask);
+short FileMoveToTrash(WStringPtr path, bool ask);
+short GetFileIcon(WStringPtr path, const long& size, std::vector<unsigned char>& jpeg);
+short GetSystemFolder(StringPtr keyword, std::wstring& path);
+short GetMountedDrives(std::vector<std::wstring>& roots);
+short MountVolume(WStringPtr url, WStringPtr userName, WStringPtr password, WStringPtr mountPath);
+short UnMountVolume(WStringPtr mountPath);
+
+// ---- Dialogs and progress
+
+short DisplayDialog(WStringPtr title, WStringPtr message, WStringPtr defaultButton, WStringPtr alternateButton,
+                    WStringPtr otherButton);
+short DisplayProgressDialog(const std::wstring& title, const std::wstring& text, long maximum, bool canCancel);
+short UpdateProgressDialog(long total);
+short UpdateProgressDialog(long value, const std::wstring& text);
+short HideProgressDialog();
+
+// ---- What only one build registers (its entries follow id 314)
+
+struct KSFuncEntry;
+struct KSFunctionRow;
+std::vector<KSFuncEntry> PlatformFuncEntries();
+std::vector<KSFunctionRow> PlatformFunctionRows();

@@ -1,0 +1,8 @@
+// Comparing keywords.
+#pragma once
+
+#include <string>
+
+// Same length, and every character equal after both are turned to upper case through the
+// process's global locale; blanks count.
+bool EqualsIgnoringCase(const std::string& a, const std::string& b);

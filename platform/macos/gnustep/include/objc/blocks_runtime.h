@@ -1,0 +1,2 @@
+/* GNUstep's headers ask for the blocks runtime under this name; ours is libBlocksRuntime. */
+#include <Block.h>

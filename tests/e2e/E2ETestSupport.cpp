@@ -1,0 +1,79 @@
+#include "E2ETestSupport.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+namespace fs = std::filesystem;
+
+void PluginTest::SetUp()
+{
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    home = fs::temp_directory_path() / ("kestrune-" + std::string(info->test_suite_name()) + "-" + info->name() + "-" +
+                                        std::to_string(::getpid()));
+    fs::remove_all(home);
+    fs::create_directories(home / "Documents");
+    ::setenv("HOME", home.c_str(), 1);
+    FMXHost_Reset();
+}
+
+void PluginTest::TearDown()
+{
+    Stop();
+    std::error_code ignored;
+    fs::remove_all(home, ignored);
+}
+
+kshost::Host& PluginTest::Start(const kshost::HostOptions& options, intptr_t expected)
+{
+    host = std::make_unique<kshost::Host>(options);
+    std::string why;
+    if (!host->Load(&why))
+        ADD_FAILURE() << why;
+    intptr_t answer = host->Startup();
+    EXPECT_EQ(answer, expected);
+    started = true;
+    return *host;
+}
+
+void PluginTest::Stop()
+{
+    if (started)
+        host->Shutdown();
+    started = false;
+}
+
+kshost::CallResult PluginTest::Call(const std::string& name, const std::vector<std::string>& args)
+{
+    std::vector<kshost::Value> values;
+    for (const std::string& a : args)
+        values.push_back(kshost::Value::Text(a));
+    return host->Call(name, values);
+}
+
+kshost::CallResult PluginTest::LastResult()
+{
+    return host->Call("Kestr_GetLastResultCode");
+}
+
+fs::path PluginTest::DesktopLogPath(const std::string& major) const
+{
+    return home / "Documents" / ("Kestrune_FM" + major + ".log");
+}
+
+std::string PluginTest::ReadFile(const fs::path& path) const
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+std::vector<FMXHost_Registration> RegistrationsOfKind(fmx::int32 kind)
+{
+    std::vector<FMXHost_Registration> out;
+    for (const FMXHost_Registration& r : kshost::Registrations())
+        if (r.kind == kind)
+            out.push_back(r);
+    return out;
+}
