@@ -145,3 +145,10 @@ TEST_F(PluginTest, IdleAtAnyLevelAnswersNothing)
     host->Idle(fmx::kFMXT_UserIdle);
     EXPECT_EQ(host->Call("Kestr_GetVersion", {kshost::Value::Text("version")}).text, "3.1.1");
 }
+
+TEST_F(PluginTest, AFailureDuringStartUpRefusesThePlugIn)
+{
+    FMXHost_FailNext("QuadChar_Constructor", fmx::kHostOutOfMemory, 1);
+    Start(kshost::HostOptions(), -2);
+    EXPECT_TRUE(kshost::Registrations().empty());
+}
