@@ -5,6 +5,7 @@
 #include "KSErrorState.h"
 #include "KSFileMakerPlugin.h"
 #include "KSParameters.h"
+#include "KSResults.h"
 #include "KSTexts.h"
 #include "Utilities/KSStringCompare.h"
 

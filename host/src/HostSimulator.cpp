@@ -115,6 +115,8 @@ void FillData(fmx::Data& data, const Value& v)
     }
 }
 
+}  // namespace
+
 void ReadResult(const fmx::Data& data, CallResult& out)
 {
     out.nativeType = data.GetNativeType();
@@ -151,7 +153,16 @@ void ReadResult(const fmx::Data& data, CallResult& out)
     }
 }
 
-}  // namespace
+fmx::DataVectUniquePtr MakeParameters(const std::vector<Value>& args)
+{
+    fmx::DataVectUniquePtr parameters;
+    for (const Value& v : args) {
+        fmx::DataUniquePtr data;
+        FillData(*data, v);
+        parameters->PushBack(*data);
+    }
+    return parameters;
+}
 
 Host::Host(const HostOptions& options) : mOptions(options)
 {
@@ -277,12 +288,7 @@ CallResult Host::CallId(fmx::int16 id, const std::vector<Value>& args, bool asSc
                       std::to_string(function.minArgs) + " to " + std::to_string(function.maxArgs) + ")";
         return out;
     }
-    fmx::DataVectUniquePtr parameters;
-    for (const Value& v : args) {
-        fmx::DataUniquePtr data;
-        FillData(*data, v);
-        parameters->PushBack(*data);
-    }
+    fmx::DataVectUniquePtr parameters = MakeParameters(args);
     fmx::ExprEnvUniquePtr env(FMXHost_NewCallEnv());
     fmx::DataUniquePtr result;
     for (const Failure& f : mFailures)

@@ -91,6 +91,10 @@ private:
     std::vector<Failure> mFailures;
 };
 
+// The parameter list the host makes of `args`, and what the host reads out of a result.
+fmx::DataVectUniquePtr MakeParameters(const std::vector<Value>& args);
+void ReadResult(const fmx::Data& data, CallResult& out);
+
 // Every registration the plug-in made since the last reset, in order.
 std::vector<FMXHost_Registration> Registrations();
 std::vector<FMXHost_Unregistration> Unregistrations();

@@ -1,0 +1,168 @@
+#include "KSResults.h"
+
+#include <ctime>
+#include <new>
+#include <sstream>
+
+#include <boost/date_time/c_time.hpp>
+#include <utf8cpp/utf8.h>
+
+#include "KSPlugin_Exception.h"
+#include "KSQuadChar.h"
+
+namespace {
+
+const short kNoSize = -99;
+
+void SetNumber(const fmx::FixPt& number, fmx::Data& result)
+{
+    result.SetAsNumber(number, fmx::Data::kDTNumber);
+}
+
+}  // namespace
+
+std::u16string WideToUnits(const std::wstring& text)
+{
+    std::u16string units;
+    units.reserve(text.size());
+    for (wchar_t w : text) {
+        auto c = static_cast<uint32_t>(w);
+        if (sizeof(wchar_t) == 4 && c > 0xFFFF && c <= 0x10FFFF) {
+            c -= 0x10000;
+            units.push_back(static_cast<char16_t>(0xD800 + (c >> 10)));
+            units.push_back(static_cast<char16_t>(0xDC00 + (c & 0x3FF)));
+        } else {
+            units.push_back(static_cast<char16_t>(c));
+        }
+    }
+    return units;
+}
+
+void SetResult(const fmx::Text& text, fmx::Data& result)
+{
+    fmx::LocaleUniquePtr locale(fmx::Locale::kType_System);
+    result.SetAsText(text, *locale, fmx::Data::kDTText);
+}
+
+void SetResult(const std::wstring& text, fmx::Data& result)
+{
+    std::u16string units = WideToUnits(text);
+    fmx::TextUniquePtr host;
+    host->AssignUnicodeWithLength(reinterpret_cast<const fmx::uint16*>(units.data()), static_cast<fmx::uint32>(units.size()));
+    SetResult(*host, result);
+}
+
+void SetResult(const std::unique_ptr<std::wstring>& text, fmx::Data& result)
+{
+    SetResult(*text, result);
+}
+
+void SetResult(const std::string& utf8, fmx::Data& result)
+{
+    fmx::TextUniquePtr host;
+    host->Assign(utf8.c_str(), fmx::Text::kEncoding_UTF8);
+    SetResult(*host, result);
+}
+
+void SetResult(const std::unique_ptr<std::string>& utf8, fmx::Data& result)
+{
+    if (utf8::find_invalid(utf8->begin(), utf8->end()) != utf8->end())
+        throw KSPlugin_Exception(10100);
+    SetResult(*utf8, result);
+}
+
+void SetResult(std::vector<char>& bytes, fmx::Data& result)
+{
+    bytes.push_back(0);
+    SetResult(std::make_unique<std::string>(bytes.begin(), bytes.end()), result);
+}
+
+void SetResult(const std::vector<unsigned char>& bytes, fmx::Data& result)
+{
+    std::vector<char> copy(bytes.begin(), bytes.end());
+    SetResult(copy, result);
+}
+
+void SetResult(int number, fmx::Data& result)
+{
+    fmx::FixPtUniquePtr n(0, 16);
+    n->AssignInt(number);
+    SetNumber(*n, result);
+}
+
+void SetResult(double number, fmx::Data& result)
+{
+    fmx::FixPtUniquePtr n(0, 16);
+    n->AssignDouble(number);
+    SetNumber(*n, result);
+}
+
+void SetResult(unsigned long number, fmx::Data& result)
+{
+    fmx::FixPtUniquePtr n(0, 16);
+    n->AssignInt(static_cast<fmx::int32>(static_cast<uint32_t>(number)));
+    SetNumber(*n, result);
+}
+
+void SetResult(int64_t seconds, bool asTimestamp, fmx::Data& result)
+{
+    std::time_t t = static_cast<std::time_t>(seconds);
+    std::tm local{};
+    boost::date_time::c_time::localtime(&t, &local);
+    fmx::DateTimeUniquePtr stamp;
+    stamp->SetNormalizedDate(static_cast<fmx::int16>(local.tm_mon + 1), static_cast<fmx::int16>(local.tm_mday),
+                             static_cast<fmx::int16>(local.tm_year + 1900));
+    stamp->SetNormalizedTime(local.tm_hour, static_cast<fmx::int16>(local.tm_min), static_cast<fmx::int16>(local.tm_sec), 0);
+    if (asTimestamp)
+        result.SetAsTimeStamp(*stamp);
+    else
+        result.SetAsTime(*stamp);
+}
+
+void SetResult(const std::string& fileName, const std::vector<char>& bytes, const std::string& streamType, short width,
+               short height, fmx::Data& result)
+{
+    KSQuadChar type(streamType);
+    if (fileName.empty())
+        return;
+    fmx::BinaryDataUniquePtr data;
+    fmx::TextUniquePtr name;
+    name->Assign(fileName.c_str(), fmx::Text::kEncoding_UTF8);
+    data->AddFNAMData(*name);
+    if (width != kNoSize && height != kNoSize && type.is_image())
+        data->AddSIZEData(width, height);
+    KSQuadChar jpeg("JPEG");
+    data->Add(jpeg.get(), static_cast<fmx::uint32>(bytes.size()), bytes.data());
+    result.SetBinaryData(*data, true);
+}
+
+void SetResult(const std::string& fileName, const std::vector<unsigned char>& bytes, fmx::Data& result,
+               const std::string& streamType)
+{
+    SetResult(fileName, std::vector<char>(bytes.begin(), bytes.end()), streamType, 0, 0, result);
+}
+
+void SetResult(const std::string& fileName, const std::vector<char>& bytes, const std::string& streamType,
+               fmx::Data& result)
+{
+    SetResult(fileName, bytes, streamType, 0, 0, result);
+}
+
+void SetResultAsDoubleAsText(double number, fmx::Data& result)
+{
+    std::ostringstream s;
+    s << number;
+    SetResult(std::make_unique<std::string>(s.str()), result);
+}
+
+short TextConstantFunction(const std::wstring& text, fmx::Data& result)
+{
+    try {
+        SetResult(text, result);
+        return 0;
+    } catch (const std::bad_alloc&) {
+        return 7;
+    } catch (const std::exception&) {
+        return -99;
+    }
+}
