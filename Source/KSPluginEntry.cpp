@@ -8,6 +8,7 @@
 #include "KSPluginEntry.h"
 #include "KSResourceManager.h"
 #include "KSResultListHolder.h"
+#include "KSSQLCommand.h"
 #include "KSStatusDialog.h"
 #include "KSTextEncoding.h"
 #include "KSTexts.h"
@@ -56,6 +57,7 @@ void Idle(fmx::uint8 level)
 {
     if (level == fmx::kFMXT_Unsafe)
         return;
+    RunPendingDDLCommands();
 }
 
 }  // namespace
