@@ -36,3 +36,15 @@ short NoError()
     ks_last_ddl_error = 0;
     return 0;
 }
+
+short MapError(short code, bool direct)
+{
+    if (direct) {
+        ks_last_error = code;
+        return code;
+    }
+    if (ks_last_error != 0)
+        return -99;
+    ks_last_error = code;
+    return code == 0 ? 0 : -99;
+}

@@ -17,3 +17,8 @@ void RecordLastError(short code, const std::wstring& text);
 
 // Clears the last error code and the calling thread's last SQL error; answers 0.
 short NoError();
+
+// The answer an external function gives the host for `code`. direct: stores the code and answers
+// it. Otherwise: -99 when a last error stands already (kept); else stores the code and answers 0
+// for 0 and -99 for any other code.
+short MapError(short code, bool direct);

@@ -9,7 +9,7 @@ std::vector<KSFunctionRow> FunctionRows()
     const bool hidden = true, shown = false;
     std::vector<KSFunctionRow> rows = {
         {100, Kestr_GetVersion, 0, 1, shown},
-        {105, nullptr /* Kestr_GetLastResultCode */, 0, 0, shown},
+        {105, Kestr_GetLastError /* Kestr_GetLastResultCode */, 0, 0, shown},
         {223, nullptr /* Kestr_SetupLog */, 1, 3, shown},
         {222, nullptr /* Kestr_SetupDebugMode */, 1, 0, shown},
         {199, nullptr /* Kestr_WriteLog */, 2, 0, hidden},

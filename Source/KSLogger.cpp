@@ -38,6 +38,31 @@ std::string LogText(const std::wstring& text)
     return wstring_to_utf8(text);
 }
 
+KSLogRecord::~KSLogRecord() noexcept(false)
+{
+    // a record whose message could not be made is dropped, as the logging library does
+    if (std::uncaught_exceptions() > mExceptions)
+        return;
+    mStream.flush();
+    logger::get().push_record(boost::move(mStream.get_record()));
+}
+
+KSLogRecord& KSLogRecord::operator<<(const std::wstring& text)
+{
+    mStream << LogText(text);
+    return *this;
+}
+
+KSLogRecord& KSLogRecord::operator<<(const wchar_t* text)
+{
+    return *this << std::wstring(text ? text : L"");
+}
+
+KSLogRecord& KSLogRecord::operator<<(wchar_t c)
+{
+    return *this << std::wstring(1, c);
+}
+
 static std::string LogFileName()
 {
     std::ostringstream name;
@@ -70,25 +95,37 @@ std::string LogFilePath()
     return home + "/Documents/" + fileName;
 }
 
+// Keeps the logging core from falling back to its default output (std::clog) while our sink is
+// detached: it takes no record.
+static void KeepDefaultOutputAway()
+{
+    auto guard = boost::make_shared<text_sink>();
+    guard->set_filter([](const logging::attribute_value_set&) { return false; });
+    logging::core::get()->add_sink(guard);
+}
+
 static void AttachFileOutput()
 {
     sink->imbue(boost::locale::generator()("en_US.UTF-8"));
     {
         text_sink::locked_backend_ptr backend = sink->locked_backend();
+        // a text file emptied at start-up; a path that cannot be opened leaves only std::clog
         backend->add_stream(boost::make_shared<std::ofstream>(LogFilePath().c_str(), std::ios::out | std::ios::trunc));
         backend->auto_flush(true);
         backend->add_stream(boost::shared_ptr<std::ostream>(&std::clog, boost::null_deleter()));
     }
+    // the backend ends each record with a line feed
     sink->set_formatter(expr::stream << expr::format_date_time<boost::posix_time::ptime>("TimeStamp", "%Y-%m-%d, %H:%M:%S")
                                      << " [" << logging::trivial::severity << "] - "
                                      << expr::c_decor[expr::stream << expr::smessage] << "\r");
     sink->set_filter(logging::trivial::severity >= logging::trivial::trace);
+    KeepDefaultOutputAway();
     logging::core::get()->add_sink(sink);
 }
 
-BOOST_LOG_GLOBAL_LOGGER_INIT(logger, boost::log::sources::severity_logger_mt<boost::log::trivial::severity_level>)
+BOOST_LOG_GLOBAL_LOGGER_INIT(logger, boost::log::sources::severity_logger_mt<KSLogLevel>)
 {
-    boost::log::sources::severity_logger_mt<boost::log::trivial::severity_level> lg;
+    boost::log::sources::severity_logger_mt<KSLogLevel> lg;
     logging::core::get()->add_global_attribute("LineID", boost::log::attributes::counter<unsigned int>(1));
     logging::core::get()->add_global_attribute("TimeStamp", boost::log::attributes::local_clock());
     KSFileMakerPlugin::Instance();  // the file name needs the plug-in object
@@ -96,14 +133,13 @@ BOOST_LOG_GLOBAL_LOGGER_INIT(logger, boost::log::sources::severity_logger_mt<boo
     return lg;
 }
 
-// Detaching our only sink would let the logging library fall back to its default output, so the
-// core itself is switched off instead.
+// Attaching a sink that is attached already changes nothing.
 void StartFileLogging()
 {
-    logging::core::get()->set_logging_enabled(true);
+    logging::core::get()->add_sink(sink);
 }
 
 void StopFileLogging()
 {
-    logging::core::get()->set_logging_enabled(false);
+    logging::core::get()->remove_sink(sink);
 }

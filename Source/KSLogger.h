@@ -1,21 +1,57 @@
 // The plug-in's one process-wide log.
 #pragma once
 
+#include <exception>
 #include <string>
 
+#include <boost/log/core/record.hpp>
+#include <boost/log/keywords/severity.hpp>
 #include <boost/log/sources/global_logger_storage.hpp>
 #include <boost/log/sources/record_ostream.hpp>
 #include <boost/log/sources/severity_logger.hpp>
 #include <boost/log/trivial.hpp>
 
-BOOST_LOG_GLOBAL_LOGGER(logger, boost::log::sources::severity_logger_mt<boost::log::trivial::severity_level>)
+typedef boost::log::trivial::severity_level KSLogLevel;
 
-// Writes one record: KS_LOG(debug) << "Function " << name << " started";
-// Wide texts must be streamed as UTF-8 (LogText).
-#define KS_LOG(level) BOOST_LOG_SEV(logger::get(), boost::log::trivial::level)
+BOOST_LOG_GLOBAL_LOGGER(logger, boost::log::sources::severity_logger_mt<KSLogLevel>)
 
 // A wide text as the UTF-8 the log writes.
 std::string LogText(const std::wstring& text);
+
+// One record being written: collects the message and hands the record to the logger at the end of
+// the statement. Wide texts are written as UTF-8 (the logging library's own conversion depends on
+// the process's locale and throws on non-ASCII text under "C").
+class KSLogRecord {
+public:
+    explicit KSLogRecord(boost::log::record& record) : mStream(record), mExceptions(std::uncaught_exceptions()) {}
+    ~KSLogRecord() noexcept(false);
+    KSLogRecord(const KSLogRecord&) = delete;
+    KSLogRecord& operator=(const KSLogRecord&) = delete;
+
+    template <class T>
+    KSLogRecord& operator<<(const T& value)
+    {
+        mStream << value;
+        return *this;
+    }
+    KSLogRecord& operator<<(const std::wstring& text);
+    KSLogRecord& operator<<(const wchar_t* text);
+    KSLogRecord& operator<<(wchar_t c);
+
+private:
+    boost::log::record_ostream mStream;
+    int mExceptions;
+};
+
+// Writes one record at a severity known only at run time:
+// KS_LOG_AT(level) << "Function " << name << " started";
+#define KS_LOG_AT(level)                                                                                              \
+    for (::boost::log::record ks_log_record = logger::get().open_record(::boost::log::keywords::severity = (level)); \
+         !!ks_log_record;)                                                                                            \
+    KSLogRecord(ks_log_record)
+
+// Writes one record: KS_LOG(debug) << "Function " << name << " started";
+#define KS_LOG(level) KS_LOG_AT(::boost::log::trivial::level)
 
 // Attaches or detaches the log output; while detached nothing is written anywhere.
 void StartFileLogging();

@@ -17,6 +17,11 @@ constexpr const char* kAppValue = "App Value == ";
 constexpr const char* kExtnVers = "ExtnVers == ";
 constexpr const char* kUnloadPlugin = "Unload plug-in";
 
+// the call frame
+constexpr const char* kFunction = "Function ";
+constexpr const char* kStarted = " started";
+constexpr const char* kFinished = " finished";
+
 // single-instance accessors
 constexpr const char* kNoPluginObject = "bad access to KSFileMakerPlugin::Instance";
 constexpr const char* kNoResultListHolder = "bad access to KSResultListHolder::Instance";

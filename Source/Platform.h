@@ -34,8 +34,10 @@ const char* GetRegistryLineEnd();
 
 // The resource text of `id` for the resource-string map; false when the build has none to store.
 bool LoadResourceText(unsigned short id, std::wstring& text);
-// Copies host string `resourceId` of `table` into the host's UTF-16 buffer of `capacity` units,
-// terminated; answers the number of units copied.
+// Resource ids the build loads under their own id after the shared ones (none on macOS).
+std::vector<unsigned short> PlatformResourceIds();
+// Copies host string `resourceId` of `table` ("Kestrune" or "KSPluginVersion") into the host's
+// UTF-16 buffer of `capacity` units, terminated, never past it; answers the number of units copied.
 uint32_t LoadHostString(unsigned short resourceId, const char* table, uint16_t* buffer, uint32_t capacity);
 
 // The host's optional registration calls, found in its plug-in library at start-up.
@@ -55,6 +57,7 @@ int HostProgramParentSteps(bool webPublishing);
 
 // ---- Errors and texts
 
+// The plug-in code of a system error number of this build; -99 for a number it does not list.
 short GetErrorFromSystemErrorCode(int systemError);
 std::wstring utf8_to_wstring(const std::string& text);
 std::string wstring_to_utf8(const std::wstring& text);

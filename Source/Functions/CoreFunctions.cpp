@@ -1,7 +1,10 @@
 // The plug-in's own functions: version, last result and log.
+#include <algorithm>
+#include <iterator>
 #include <new>
 
 #include "Functions/KSExternalFunctions.h"
+#include "KSCallFrame.h"
 #include "KSErrorState.h"
 #include "KSFileMakerPlugin.h"
 #include "KSParameters.h"
@@ -9,14 +12,27 @@
 #include "KSTexts.h"
 #include "Utilities/KSStringCompare.h"
 
+namespace {
+
+// The functions after which Kestr_GetLastResultCode answers the error text; after any other id
+// (none yet, Kestr_GetVersion, the log set-up, script steps) it answers the number.
+const fmx::int16 kTextResultIds[] = {102, 103, 104, 106, 107, 108, 110, 111, 112, 113, 119, 123, 199,
+                                     201, 202, 206, 207, 209, 210, 218, 221, 224, 225, 226, 227, 228,
+                                     229, 230, 300, 301, 304, 306, 307, 308, 310, 312, 314, 320};
+
+const fmx::int16 kGetLastResultCodeId = 105;
+
+bool AnswersText(fmx::int16 id)
+{
+    return std::find(std::begin(kTextResultIds), std::end(kTextResultIds), id) != std::end(kTextResultIds);
+}
+
+}  // namespace
+
 KS_EXTERNAL_FUNCTION(Kestr_GetVersion)
 {
-    (void)funcId;
     (void)environment;
-    lastFuncId = -1;
-    NoError();
-    RecordLastError(0, kstext::kOK);
-    try {
+    return KSFrame("Kestr_GetVersion").WithoutLogLines().RecordingNoFunction().Run(funcId, [&](KSCall&) {
         std::string control = *ParameterAsUTF8String(parameters, 0, "");
         std::string platform = KSFileMakerPlugin::GetPlatform();
         std::string answer;
@@ -31,10 +47,26 @@ KS_EXTERNAL_FUNCTION(Kestr_GetVersion)
         else
             answer = std::string(KS_PRODUCT_NAME) + " " + KS_VERSION + " " + platform + " " + KS_COPYRIGHT + " ";
         SetResult(answer, result);
+    });
+}
+
+// Kestr_GetLastResultCode: reports the last call's outcome and changes nothing itself, unless the
+// host cannot take the answer.
+KS_EXTERNAL_FUNCTION(Kestr_GetLastError)
+{
+    (void)environment;
+    (void)parameters;
+    try {
+        if (AnswersText(lastFuncId))
+            SetResult(GetLastErrorDescription(), result);
+        else if (funcId == kGetLastResultCodeId)
+            SetResult(static_cast<int>(ks_last_error), result);
+        return 0;
     } catch (const std::bad_alloc&) {
         RecordLastError(7, kstext::kLowMemory);
+        return 7;
     } catch (const std::exception&) {
         RecordLastError(-99, kstext::kUnknownError);
+        return -99;
     }
-    return 0;
 }

@@ -8,3 +8,5 @@
 
 // core (CoreFunctions.cpp)
 KS_EXTERNAL_FUNCTION(Kestr_GetVersion);
+// registered as Kestr_GetLastResultCode
+KS_EXTERNAL_FUNCTION(Kestr_GetLastError);

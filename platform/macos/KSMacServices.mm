@@ -1,4 +1,4 @@
-// Platform start, the user's name and the bundle's strings on macOS.
+// Platform start and the user's name on macOS.
 #import <Foundation/Foundation.h>
 
 #include <cstdio>
@@ -26,19 +26,4 @@ std::string GetUserName()
     KSAutoreleasePool pool;
     NSString* name = NSUserName();
     return name ? std::string([name UTF8String]) : std::string();
-}
-
-bool LoadResourceText(unsigned short id, std::wstring& text)
-{
-    text = std::to_wstring(id);
-    return true;
-}
-
-uint32_t LoadHostString(unsigned short resourceId, const char* table, uint16_t* buffer, uint32_t capacity)
-{
-    (void)resourceId;
-    (void)table;
-    (void)buffer;
-    (void)capacity;
-    return 0;
 }

@@ -1,0 +1,26 @@
+#include "KSErrorText.h"
+
+#include <cstdlib>
+
+#include "KSResourceManager.h"
+#include "KSTexts.h"
+
+std::wstring ErrorText(short code, const std::wstring& message)
+{
+    std::wstring digits = std::to_wstring(std::abs(static_cast<int>(code)));
+    if (digits.size() < 3)
+        digits.insert(0, 3 - digits.size(), L'0');
+    return (code == 0 ? L"" : L"-") + digits + L" (" + message + L")";
+}
+
+std::wstring GetRunTimeErrorText(short& code)
+{
+    if (code == 0)
+        return std::wstring(kstext::kOK) + L"\r";
+    std::wstring message;
+    if (!KSResourceManager::GetResourceString(code, message)) {
+        code = -99;
+        KSResourceManager::GetResourceString(code, message);
+    }
+    return ErrorText(code, message) + L"\r";
+}

@@ -1,0 +1,34 @@
+// The plug-in bundle and its strings tables.
+#import <Foundation/Foundation.h>
+
+#include "KSAutoreleasePool.h"
+#include "KSFileMakerPlugin.h"
+#include "KSMacResources.h"
+
+// The host names the plug-in's bundle in the call record by its folder's path; opening it by path
+// also makes it known to the lookup by identifier.
+static NSBundle* BundleOfCallRecord()
+{
+    if (!gFMX_ExternCallPtr || !gFMX_ExternCallPtr->instanceID)
+        return nil;
+    NSString* path = [NSString stringWithUTF8String:reinterpret_cast<const char*>(gFMX_ExternCallPtr->instanceID)];
+    return path ? [NSBundle bundleWithPath:path] : nil;
+}
+
+bool LookUpBundleString(KSBundleLookup which, const char* table, const std::string& key, std::string& utf8)
+{
+    KSAutoreleasePool pool;
+    @try {
+        NSBundle* bundle = BundleOfCallRecord();
+        if (which == KSBundleLookup::ByIdentifier)
+            bundle = [NSBundle bundleWithIdentifier:@KS_BUNDLE_IDENTIFIER];
+        NSString* keyText = [NSString stringWithUTF8String:key.c_str()];
+        NSString* answer = [bundle localizedStringForKey:keyText value:keyText table:[NSString stringWithUTF8String:table]];
+        if (!answer)
+            return false;
+        utf8 = [answer UTF8String];
+        return true;
+    } @catch (NSException* e) {
+        return false;
+    }
+}

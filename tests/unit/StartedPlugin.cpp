@@ -1,0 +1,93 @@
+#include "StartedPlugin.h"
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <vector>
+
+#include "KSPluginEntry.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Removes the home folder when the process ends.
+struct Home {
+    fs::path path = fs::temp_directory_path() / ("kestrune-unit-" + std::to_string(::getpid()));
+    ~Home()
+    {
+        std::error_code ignored;
+        fs::remove_all(path, ignored);
+    }
+};
+
+Home& TestHome()
+{
+    static Home home;
+    return home;
+}
+
+}  // namespace
+
+void StartPluginOnce()
+{
+    static bool started = false;
+    if (started)
+        return;
+    started = true;
+    fs::create_directories(TestHome().path / "Documents");
+    ::setenv("HOME", TestHome().path.c_str(), 1);
+
+    static const std::u16string version = u"Pro 19.6.1";
+    static const std::string bundle = KESTRUNE_PLUGIN_PATH;
+    static FMX_ExternCallStruct pb{};
+    pb.extnVersion = 57;
+    pb.whichCall = fmx::kFMXT_Init;
+    pb.parm1 = kFMXT_Pro;
+    pb.parm2 = reinterpret_cast<uintptr_t>(version.c_str());
+    pb.instanceID = reinterpret_cast<uintptr_t>(bundle.c_str());
+    FMExternCallProc(&pb);
+    ASSERT_EQ(pb.result, fmx::kCurrentExtnVersion);
+}
+
+std::string LogPath()
+{
+    return (TestHome().path / "Documents" / "Kestrune_FM19.log").string();
+}
+
+std::string ReadLog()
+{
+    std::ifstream in(LogPath(), std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+ClogCapture::ClogCapture() : mOld(std::clog.rdbuf(mText.rdbuf())) {}
+
+ClogCapture::~ClogCapture()
+{
+    std::clog.rdbuf(mOld);
+}
+
+void StartedPluginTest::SetUp()
+{
+    StartPluginOnce();
+    logStart = ReadLog().size();
+}
+
+std::string StartedPluginTest::NewLog() const
+{
+    return ReadLog().substr(logStart);
+}
+
+std::string ResultText(const fmx::Data& data)
+{
+    const fmx::Text& text = data.GetAsText();
+    std::vector<char> buffer(text.GetSize() * 4 + 1, 0);
+    text.GetBytes(buffer.data(), static_cast<fmx::uint32>(buffer.size()), 0, fmx::kSize_End, fmx::Text::kEncoding_UTF8);
+    return buffer.data();
+}
