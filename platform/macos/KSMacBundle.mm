@@ -24,9 +24,10 @@ bool LookUpBundleString(KSBundleLookup which, const char* table, const std::stri
             bundle = [NSBundle bundleWithIdentifier:@KS_BUNDLE_IDENTIFIER];
         NSString* keyText = [NSString stringWithUTF8String:key.c_str()];
         NSString* answer = [bundle localizedStringForKey:keyText value:keyText table:[NSString stringWithUTF8String:table]];
-        if (!answer)
+        const char* bytes = answer ? [answer UTF8String] : nullptr;
+        if (!bytes)
             return false;
-        utf8 = [answer UTF8String];
+        utf8 = bytes;
         return true;
     } @catch (NSException* e) {
         return false;

@@ -53,21 +53,21 @@ TEST_F(LoggerTest, WideTextsAreWrittenAsUtf8)
 
 TEST_F(LoggerTest, RecordsAlsoGoToTheStandardLogStream)
 {
-    ClogCapture clog;
+    OutputCapture output;
     KS_LOG(info) << "both";
-    EXPECT_NE(clog.Text().find("[info] - both\r\n"), std::string::npos);
+    EXPECT_NE(output.Text().find("[info] - both\r\n"), std::string::npos);
     EXPECT_NE(NewLog().find("[info] - both\r\n"), std::string::npos);
 }
 
 TEST_F(LoggerTest, StoppedWritesNothingAnywhere)
 {
-    ClogCapture clog;
+    OutputCapture output;
     std::string before = ReadLog();
     StopFileLogging();
     KS_LOG(error) << "hidden";
     KS_LOG(fatal) << "hidden too";
     EXPECT_EQ(ReadLog(), before);
-    EXPECT_EQ(clog.Text(), "");
+    EXPECT_EQ(output.Text(), "");
 }
 
 TEST_F(LoggerTest, StartingAgainContinuesTheSameFileOnce)

@@ -1,11 +1,14 @@
 #include "StartedPlugin.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <sstream>
 #include <vector>
 
 #include "KSPluginEntry.h"
@@ -66,11 +69,47 @@ std::string ReadLog()
     return s.str();
 }
 
-ClogCapture::ClogCapture() : mOld(std::clog.rdbuf(mText.rdbuf())) {}
+namespace {
 
-ClogCapture::~ClogCapture()
+void FlushAll()
 {
-    std::clog.rdbuf(mOld);
+    std::cout.flush();
+    std::clog.flush();
+    std::cerr.flush();
+    std::fflush(nullptr);
+}
+
+}  // namespace
+
+OutputCapture::OutputCapture()
+    : mPath((TestHome().path / ("output-" + std::to_string(reinterpret_cast<uintptr_t>(this)))).string())
+{
+    FlushAll();
+    mOldOut = ::dup(1);
+    mOldErr = ::dup(2);
+    int fd = ::open(mPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    ::dup2(fd, 1);
+    ::dup2(fd, 2);
+    ::close(fd);
+}
+
+OutputCapture::~OutputCapture()
+{
+    FlushAll();
+    ::dup2(mOldOut, 1);
+    ::dup2(mOldErr, 2);
+    ::close(mOldOut);
+    ::close(mOldErr);
+    std::remove(mPath.c_str());
+}
+
+std::string OutputCapture::Text() const
+{
+    FlushAll();
+    std::ifstream in(mPath, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
 }
 
 void StartedPluginTest::SetUp()

@@ -2,7 +2,6 @@
 // its own; for tests of shared code that needs the plug-in object, the resource map or the log.
 #pragma once
 
-#include <sstream>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -16,16 +15,17 @@ void StartPluginOnce();
 std::string LogPath();
 std::string ReadLog();
 
-// Redirects std::clog, where the log writes besides its file, while it lives.
-class ClogCapture {
+// Catches what the process writes to its standard output and error (std::clog among them) while
+// it lives.
+class OutputCapture {
 public:
-    ClogCapture();
-    ~ClogCapture();
-    std::string Text() const { return mText.str(); }
+    OutputCapture();
+    ~OutputCapture();
+    std::string Text() const;
 
 private:
-    std::ostringstream mText;
-    std::streambuf* mOld;
+    std::string mPath;
+    int mOldOut, mOldErr;
 };
 
 class StartedPluginTest : public ::testing::Test {
