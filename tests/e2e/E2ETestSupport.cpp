@@ -1,5 +1,6 @@
 #include "E2ETestSupport.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -9,8 +10,10 @@ namespace fs = std::filesystem;
 void PluginTest::SetUp()
 {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    home = fs::temp_directory_path() / ("kestrune-" + std::string(info->test_suite_name()) + "-" + info->name() + "-" +
-                                        std::to_string(::getpid()));
+    std::string name = "kestrune-" + std::string(info->test_suite_name()) + "-" + info->name() + "-" +
+                       std::to_string(::getpid());
+    std::replace(name.begin(), name.end(), '/', '-');  // parameterised tests: one folder, not a tree
+    home = fs::temp_directory_path() / name;
     fs::remove_all(home);
     fs::create_directories(home / "Documents");
     ::setenv("HOME", home.c_str(), 1);
