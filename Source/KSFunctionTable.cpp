@@ -10,9 +10,9 @@ std::vector<KSFunctionRow> FunctionRows()
     std::vector<KSFunctionRow> rows = {
         {100, Kestr_GetVersion, 0, 1, shown},
         {105, Kestr_GetLastError /* Kestr_GetLastResultCode */, 0, 0, shown},
-        {223, nullptr /* Kestr_SetupLog */, 1, 3, shown},
-        {222, nullptr /* Kestr_SetupDebugMode */, 1, 0, shown},
-        {199, nullptr /* Kestr_WriteLog */, 2, 0, hidden},
+        {223, Kestr_SetupLog, 1, 3, shown},
+        {222, Kestr_SetupDebugMode, 1, 0, shown},
+        {199, Kestr_WriteLog, 2, 0, hidden},
         {119, nullptr /* Kestr_GetSystemFolder */, 1, 1, shown},
         {207, nullptr /* Kestr_GetVolumes */, 0, 0, shown},
         {107, nullptr /* Kestr_GetAttribute */, 2, 2, shown},

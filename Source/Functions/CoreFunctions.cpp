@@ -7,6 +7,7 @@
 #include "KSCallFrame.h"
 #include "KSErrorState.h"
 #include "KSFileMakerPlugin.h"
+#include "KSLogger.h"
 #include "KSParameters.h"
 #include "KSResults.h"
 #include "KSTexts.h"
@@ -25,6 +26,23 @@ const fmx::int16 kGetLastResultCodeId = 105;
 bool AnswersText(fmx::int16 id)
 {
     return std::find(std::begin(kTextResultIds), std::end(kTextResultIds), id) != std::end(kTextResultIds);
+}
+
+// The severity a name given to Kestr_WriteLog stands for; false for any other name.
+bool SeverityNamed(const std::wstring& name, boost::log::trivial::severity_level& level)
+{
+    const struct {
+        const wchar_t* name;
+        boost::log::trivial::severity_level level;
+    } levels[] = {{L"trace", boost::log::trivial::trace}, {L"debug", boost::log::trivial::debug},
+                  {L"info", boost::log::trivial::info},   {L"warning", boost::log::trivial::warning},
+                  {L"error", boost::log::trivial::error}, {L"fatal", boost::log::trivial::fatal}};
+    for (const auto& l : levels)
+        if (name == l.name) {
+            level = l.level;
+            return true;
+        }
+    return false;
 }
 
 }  // namespace
@@ -69,4 +87,39 @@ KS_EXTERNAL_FUNCTION(Kestr_GetLastError)
         RecordLastError(-99, kstext::kUnknownError);
         return -99;
     }
+}
+
+KS_EXTERNAL_FUNCTION(Kestr_SetupLog)
+{
+    (void)environment;
+    return KSFrame("Kestr_SetupLog").KeepingLastErrorText().AnsweringMapError().Run(funcId, [&](KSCall&) {
+        std::wstring control = *ParameterAsWideString(parameters, 0);
+        if (control == L"off")
+            StopFileLogging();
+        else if (control == L"append" || control == L"overwrite")
+            StartFileLogging();
+    });
+}
+
+KS_EXTERNAL_FUNCTION(Kestr_SetupDebugMode)
+{
+    (void)environment;
+    return KSFrame("Kestr_SetupDebugMode").KeepingLastErrorText().AnsweringMapError().Run(funcId, [&](KSCall&) {
+        ParameterAsWideString(parameters, 0);
+    });
+}
+
+KS_EXTERNAL_FUNCTION(Kestr_WriteLog)
+{
+    (void)environment;
+    return KSFrame("Kestr_WriteLog").Run(funcId, [&](KSCall& call) {
+        std::wstring type = *ParameterAsWideString(parameters, 0);
+        std::wstring message = *ParameterAsWideString(parameters, 1);
+        boost::log::trivial::severity_level level = boost::log::trivial::info;
+        bool known = SeverityNamed(type, level);
+        KS_LOG_AT(level) << message;
+        if (!known)
+            return call.Fail(-8, kstext::kIncorrectType);
+        return KSCallEnd::Finish;
+    });
 }

@@ -10,3 +10,6 @@
 KS_EXTERNAL_FUNCTION(Kestr_GetVersion);
 // registered as Kestr_GetLastResultCode
 KS_EXTERNAL_FUNCTION(Kestr_GetLastError);
+KS_EXTERNAL_FUNCTION(Kestr_SetupLog);
+KS_EXTERNAL_FUNCTION(Kestr_SetupDebugMode);
+KS_EXTERNAL_FUNCTION(Kestr_WriteLog);
