@@ -91,6 +91,12 @@ short GetMountedDrives(std::vector<std::wstring>& roots);
 short MountVolume(WStringPtr url, WStringPtr userName, WStringPtr password, WStringPtr mountPath);
 short UnMountVolume(WStringPtr mountPath);
 
+// ---- The macOS build only
+
+// The boot volume's name as the desktop shows it (wide, and as UTF-8).
+std::wstring GetHDNameW();
+std::string GetHDName();
+
 // ---- Dialogs and progress
 
 short DisplayDialog(WStringPtr title, WStringPtr message, WStringPtr defaultButton, WStringPtr alternateButton,

@@ -15,6 +15,8 @@ foreach(flag IN LISTS _gs_objc_flags)
 endforeach()
 list(APPEND GNUSTEP_OBJC_FLAGS -fobjc-runtime=gcc -fblocks
      -I${CMAKE_SOURCE_DIR}/platform/macos/gnustep/include -I${_gcc_include} -Wno-deprecated-declarations)
+# the declarations of what a Mac has and our stand-ins add, ahead of every Objective-C++ file
+list(APPEND GNUSTEP_OBJC_FLAGS "SHELL:-include ${CMAKE_SOURCE_DIR}/platform/macos/gnustep/KSGNUstepAdditions.h")
 
 set(GNUSTEP_LIBS "")
 foreach(flag IN LISTS _gs_gui_libs)

@@ -1,0 +1,31 @@
+// What the GNUstep stand-ins answer where this machine cannot do what a Mac does. Each setting is
+// an environment variable, read on every use, so a test (or a developer at the command line)
+// chooses the answer; unset, the stand-ins answer as a plain Mac would.
+#pragma once
+
+#include <string>
+
+namespace ksgnustep {
+
+// The boot volume's name as the desktop shows it; default "Macintosh HD".
+constexpr const char* kBootVolumeNameSetting = "KESTRUNE_BOOT_VOLUME_NAME";
+// The mount table the volume list is read from (mtab format); default /proc/self/mounts.
+constexpr const char* kMountTableSetting = "KESTRUNE_MOUNT_TABLE";
+// The statuses FSUnmountVolumeSync and FSEjectVolumeSync answer (default 0), and the process
+// they name as refusing the unmount (default 0: none).
+constexpr const char* kUnmountStatusSetting = "KESTRUNE_UNMOUNT_STATUS";
+constexpr const char* kEjectStatusSetting = "KESTRUNE_EJECT_STATUS";
+constexpr const char* kUnmountDissenterSetting = "KESTRUNE_UNMOUNT_DISSENTER";
+// The status NetFSMountURLSync answers; default 45 (ENOTSUP on a Mac): nothing is mounted here.
+constexpr const char* kMountStatusSetting = "KESTRUNE_NETFS_STATUS";
+// A file that receives one line for every mount, unmount and eject request (passwords masked).
+constexpr const char* kRequestRecordSetting = "KESTRUNE_STANDIN_RECORD";
+
+std::string BootVolumeName();
+std::string MountTablePath();
+int SettingNumber(const char* setting, int fallback);
+
+// Appends `line` to the request record, when one is set.
+void RecordRequest(const std::string& line);
+
+}  // namespace ksgnustep
