@@ -35,3 +35,28 @@ constexpr const wchar_t* kNotSupported = L"-015 (The operation is not supported 
 constexpr const wchar_t* kIncorrectType = L"-008 (Incorrect parameters - type)";
 
 }  // namespace kstext
+
+namespace kstext {
+
+// macOS platform layer: the plug-in log
+constexpr const char* kIncorrectParameterPath = "Incorrect parameter - path";
+constexpr const char* kUnmountVolumeByPath = "Unmount Volume by path: ";
+constexpr const char* kMountedVolume = "Mounted Volume:";
+constexpr const char* kMountedVolumeItem = " - ";
+constexpr const char* kMountPointNotFound = "Mount point not found: ";
+constexpr const char* kUnmountSystemError = "Unmount system error code: ";
+constexpr const char* kEjectSystemError = "Eject Volume system error code: ";
+constexpr const char* kUnmountDenied = "Unmount is denied, pid of the process which denied the unmount: ";
+
+// macOS platform layer: the system log
+constexpr const char* kResultCodeLine = "resultCode: ";
+constexpr const char* kErrorLine = "Error: ";
+constexpr const char* kSchemeLine = "scheme: ";
+constexpr const char* kHostLine = "host: ";
+constexpr const char* kAbsoluteStringLine = "absoluteString: ";
+constexpr const char* kGrepReturnedLine = "grep returned:\n";
+
+// macOS platform layer: file dates as text (day, month, four-digit year, 12-hour clock)
+constexpr const char* kDateTextPattern = "dd/MM/yyyy h:mm a";
+
+}  // namespace kstext

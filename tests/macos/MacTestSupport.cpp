@@ -3,10 +3,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <iostream>
 #include <fstream>
 #include <sstream>
 
+#include "KSPluginEntry.h"
 #include "KSStandInSettings.h"
 #include "Platform.h"
 
@@ -34,6 +37,12 @@ void MacPlatformTest::SetUp()
 
 void MacPlatformTest::TearDown()
 {
+    if (mStarted) {
+        FMX_ExternCallStruct pb{};
+        pb.extnVersion = 57;
+        pb.whichCall = fmx::kFMXT_Shutdown;
+        FMExternCallProc(&pb);
+    }
     // items a test made read-only must be writable again to go
     std::error_code ignored;
     for (auto it = fs::recursive_directory_iterator(root, ignored); it != fs::recursive_directory_iterator();
@@ -41,6 +50,25 @@ void MacPlatformTest::TearDown()
         if (!it->is_symlink())
             ::chmod(it->path().c_str(), 0755);
     fs::remove_all(root, ignored);
+}
+
+void MacPlatformTest::StartPlugin()
+{
+    fs::create_directories(root / "home" / "Documents");
+    mVersionText = u"Pro 19.6.1";
+    FMX_ExternCallStruct pb{};
+    pb.extnVersion = 57;
+    pb.whichCall = fmx::kFMXT_Init;
+    pb.parm1 = kFMXT_Pro;
+    pb.parm2 = reinterpret_cast<uintptr_t>(mVersionText.c_str());
+    FMExternCallProc(&pb);
+    ASSERT_EQ(pb.result, 79);
+    mStarted = true;
+}
+
+std::string MacPlatformTest::PluginLog() const
+{
+    return ReadText(root / "home" / "Documents" / "Kestrune_FM19.log");
 }
 
 fs::path MacPlatformTest::MakeFile(const std::string& relative, const std::string& text) const
@@ -66,6 +94,30 @@ void MacPlatformTest::Set(const char* setting, const std::string& value) const
 std::wstring Wide(const fs::path& path)
 {
     return utf8_to_wstring(path.string());
+}
+
+std::string LogTextOf(const std::wstring& text)
+{
+    return wstring_to_utf8(text);
+}
+
+std::string CaptureStandardError(const std::function<void()>& work)
+{
+    std::fflush(stderr);
+    std::clog.flush();
+    char name[] = "/tmp/kestrune-stderr-XXXXXX";
+    int file = ::mkstemp(name);
+    int saved = ::dup(2);
+    ::dup2(file, 2);
+    work();
+    std::fflush(stderr);
+    std::clog.flush();
+    ::dup2(saved, 2);
+    ::close(saved);
+    ::close(file);
+    std::string text = ReadText(name);
+    ::unlink(name);
+    return text;
 }
 
 std::string ReadText(const fs::path& path)

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -19,9 +20,20 @@ protected:
     std::filesystem::path MakeFolder(const std::string& relative) const;
     // Sets one stand-in setting for this test.
     void Set(const char* setting, const std::string& value) const;
+    // Starts the plug-in in this process, so what the operations log goes to its log file.
+    void StartPlugin();
+    std::string PluginLog() const;
 
     std::filesystem::path root;
+
+private:
+    std::u16string mVersionText;
+    bool mStarted = false;
 };
 
 std::wstring Wide(const std::filesystem::path& path);
+// A wide text as UTF-8, for failure messages.
+std::string LogTextOf(const std::wstring& text);
+// What `work` writes to the standard error stream (the system log and the plug-in log go there).
+std::string CaptureStandardError(const std::function<void()>& work);
 std::string ReadText(const std::filesystem::path& path);

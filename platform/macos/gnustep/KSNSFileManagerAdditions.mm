@@ -1,22 +1,141 @@
-// NSFileManager as a Mac answers: the boot volume's display name.
+// NSFileManager as a Mac answers: the calls GNUstep lacks (setting attributes with the immutable
+// flag, the trash, search-path URLs), Cocoa error codes from copying and removing, and the boot
+// volume's display name.
 #import <Foundation/Foundation.h>
 
+#include <string>
+#include <vector>
+
+#include "KSFileErrors.h"
+#include "KSFileMetadata.h"
+#include "KSFreedesktopTrash.h"
 #include "KSMethodSwap.h"
+#include "KSSearchPaths.h"
 #include "KSStandInSettings.h"
 
-@implementation NSFileManager (KSDisplayName)
+using namespace ksgnustep;
+
+static std::string PathOf(NSString* path)
+{
+    return path ? std::string([path fileSystemRepresentation]) : std::string();
+}
+
+static NSString* StringOf(const std::string& text)
+{
+    return [NSString stringWithUTF8String:text.c_str()];
+}
+
+static NSString* BasePath(SearchPathBase base, unsigned domain)
+{
+    switch (base) {
+    case SearchPathBase::kLibrary:
+        return [NSSearchPathForDirectoriesInDomains(NSLibraryDirectory, domain, YES) firstObject];
+    case SearchPathBase::kHome:
+        return NSHomeDirectory();
+    case SearchPathBase::kTrash:
+        return StringOf(TrashFolder());
+    }
+    return nil;
+}
+
+@implementation NSFileManager (KSGNUstepAdditions)
+
+- (BOOL)setAttributes:(NSDictionary*)attributes ofItemAtPath:(NSString*)path error:(NSError**)error
+{
+    id immutable = [attributes objectForKey:NSFileImmutable];
+    NSMutableDictionary* others = [[attributes mutableCopy] autorelease];
+    [others removeObjectForKey:NSFileImmutable];
+    // the flag goes last when it is set and first when it is cleared
+    if (immutable && ![immutable boolValue]) {
+        if (int failure = SetImmutable(PathOf(path), false))
+            return KSFail(error, CocoaErrorFromErrno(failure, FileAccess::kWrite), path, failure);
+    }
+    if ([others count]) {
+        errno = 0;
+        if (![self changeFileAttributes:others atPath:path])
+            return KSFail(error, CocoaErrorFromErrno(errno, FileAccess::kWrite), path, errno);
+    }
+    if (immutable && [immutable boolValue]) {
+        if (int failure = SetImmutable(PathOf(path), true))
+            return KSFail(error, CocoaErrorFromErrno(failure, FileAccess::kWrite), path, failure);
+    }
+    return YES;
+}
+
+- (BOOL)trashItemAtURL:(NSURL*)url resultingItemURL:(NSURL**)resultingURL error:(NSError**)error
+{
+    std::string trashed;
+    if (int failure = MoveToTrash(PathOf([url path]), trashed))
+        return KSFail(error, CocoaErrorFromErrno(failure, FileAccess::kWrite), [url path], failure);
+    if (resultingURL)
+        *resultingURL = [NSURL fileURLWithPath:StringOf(trashed)];
+    return YES;
+}
+
+- (NSArray*)URLsForDirectory:(NSSearchPathDirectory)directory inDomains:(NSSearchPathDomainMask)domains
+{
+    NSMutableArray* urls = [NSMutableArray array];
+    std::vector<SearchPathPlace> places;
+    if (MissingSearchPath(directory, domains, places)) {
+        for (const SearchPathPlace& place : places) {
+            NSString* base = BasePath(place.base, place.domain);
+            if (base)
+                [urls addObject:[NSURL fileURLWithPath:[base stringByAppendingPathComponent:StringOf(place.folder)]
+                                           isDirectory:YES]];
+        }
+        return urls;
+    }
+    for (NSString* path in NSSearchPathForDirectoriesInDomains(directory, domains, YES))
+        [urls addObject:[NSURL fileURLWithPath:path isDirectory:YES]];
+    return urls;
+}
+
+@end
+
+@implementation NSFileManager (KSMacAnswers)
 
 + (void)load
 {
     KSSwapMethods(self, @selector(displayNameAtPath:), @selector(ks_displayNameAtPath:));
+    KSSwapMethods(self, @selector(copyItemAtURL:toURL:error:), @selector(ks_copyItemAtURL:toURL:error:));
+    KSSwapMethods(self, @selector(removeItemAtURL:error:), @selector(ks_removeItemAtURL:error:));
+    KSSwapMethods(self, @selector(isWritableFileAtPath:), @selector(ks_isWritableFileAtPath:));
 }
 
 // GNUstep names the root folder "/"; a Mac names it after the boot volume.
 - (NSString*)ks_displayNameAtPath:(NSString*)path
 {
     if ([path isEqualToString:@"/"])
-        return [NSString stringWithUTF8String:ksgnustep::BootVolumeName().c_str()];
+        return StringOf(BootVolumeName());
     return [self ks_displayNameAtPath:path];
+}
+
+- (BOOL)ks_copyItemAtURL:(NSURL*)source toURL:(NSURL*)destination error:(NSError**)error
+{
+    if (int refusal = CopyRefusal(PathOf([source path]), PathOf([destination path])))
+        return KSFail(error, refusal, [destination path], 0);
+    NSError* theirs = nil;
+    if ([self ks_copyItemAtURL:source toURL:destination error:&theirs])
+        return YES;
+    return KSFail(error, KSCocoaCodeOf(theirs, FileAccess::kWrite), [destination path], 0);
+}
+
+- (BOOL)ks_removeItemAtURL:(NSURL*)url error:(NSError**)error
+{
+    if (int refusal = RemoveRefusal(PathOf([url path])))
+        return KSFail(error, refusal, [url path], 0);
+    NSError* theirs = nil;
+    if ([self ks_removeItemAtURL:url error:&theirs])
+        return YES;
+    return KSFail(error, KSCocoaCodeOf(theirs, FileAccess::kWrite), [url path], 0);
+}
+
+// An immutable item is not writable, whoever asks.
+- (BOOL)ks_isWritableFileAtPath:(NSString*)path
+{
+    if (IsImmutable(PathOf(path)))
+        return NO;
+    return [self ks_isWritableFileAtPath:path];
 }
 
 @end

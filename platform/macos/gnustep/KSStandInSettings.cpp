@@ -21,6 +21,11 @@ std::string MountTablePath()
     return Setting(kMountTableSetting, "/proc/self/mounts");
 }
 
+std::string VolumesFolder()
+{
+    return Setting(kVolumesFolderSetting, "/Volumes");
+}
+
 int SettingNumber(const char* setting, int fallback)
 {
     const char* value = std::getenv(setting);

@@ -11,6 +11,8 @@ namespace ksgnustep {
 constexpr const char* kBootVolumeNameSetting = "KESTRUNE_BOOT_VOLUME_NAME";
 // The mount table the volume list is read from (mtab format); default /proc/self/mounts.
 constexpr const char* kMountTableSetting = "KESTRUNE_MOUNT_TABLE";
+// The folder whose mounted subfolders are the volumes besides the boot volume; default /Volumes.
+constexpr const char* kVolumesFolderSetting = "KESTRUNE_VOLUMES_FOLDER";
 // The statuses FSUnmountVolumeSync and FSEjectVolumeSync answer (default 0), and the process
 // they name as refusing the unmount (default 0: none).
 constexpr const char* kUnmountStatusSetting = "KESTRUNE_UNMOUNT_STATUS";
@@ -23,6 +25,7 @@ constexpr const char* kRequestRecordSetting = "KESTRUNE_STANDIN_RECORD";
 
 std::string BootVolumeName();
 std::string MountTablePath();
+std::string VolumesFolder();
 int SettingNumber(const char* setting, int fallback);
 
 // Appends `line` to the request record, when one is set.

@@ -1,0 +1,44 @@
+// The attribute operations' rules, and the one that needs no Cocoa: the volume's file system.
+#include "KSMacAttributeRules.h"
+
+#include "KSLogger.h"
+#include "KSStatfs.h"
+#include "KSTexts.h"
+#include "Platform.h"
+
+FileDateKind FileDateKindFromSelector(const std::string& selector)
+{
+    if (selector == "modified")
+        return FileDateKind::kModified;
+    if (selector == "accessed")
+        return FileDateKind::kAccessed;
+    return FileDateKind::kCreated;
+}
+
+short MappedFailure(bool hasError, long code)
+{
+    if (!hasError)
+        return -99;
+    short mapped = GetErrorFromSystemErrorCode(static_cast<int>(code));
+    return mapped == 0 ? -99 : mapped;
+}
+
+int64_t WholeSeconds(double seconds)
+{
+    return static_cast<int64_t>(seconds);
+}
+
+void LogIncorrectPath()
+{
+    KS_LOG(error) << kstext::kIncorrectParameterPath;
+}
+
+short GetFileAttributeVolumeFileSystem(WStringPtr path, std::wstring& fileSystem)
+{
+    const std::string utf8 = wstring_to_utf8(path ? *path : std::wstring());
+    struct statfs info;
+    if (statfs(utf8.c_str(), &info) != 0)
+        return -66;
+    fileSystem += utf8_to_wstring(FileSystemTypeName(info));
+    return 0;
+}

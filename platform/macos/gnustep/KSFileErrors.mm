@@ -1,0 +1,28 @@
+#include "KSFileErrors.h"
+
+NSError* KSFileError(int cocoaCode, NSString* path, int posixError)
+{
+    NSMutableDictionary* info = [NSMutableDictionary dictionary];
+    if (path)
+        [info setObject:path forKey:NSFilePathErrorKey];
+    if (posixError)
+        [info setObject:[NSError errorWithDomain:NSPOSIXErrorDomain code:posixError userInfo:nil]
+                 forKey:NSUnderlyingErrorKey];
+    return [NSError errorWithDomain:NSCocoaErrorDomain code:cocoaCode userInfo:info];
+}
+
+BOOL KSFail(NSError** error, int cocoaCode, NSString* path, int posixError)
+{
+    if (error)
+        *error = KSFileError(cocoaCode, path, posixError);
+    return NO;
+}
+
+int KSCocoaCodeOf(NSError* error, ksgnustep::FileAccess access)
+{
+    if ([[error domain] isEqualToString:NSCocoaErrorDomain])
+        return static_cast<int>([error code]);
+    if ([[error domain] isEqualToString:NSPOSIXErrorDomain])
+        return ksgnustep::CocoaErrorFromErrno(static_cast<int>([error code]), access);
+    return ksgnustep::CocoaErrorFromErrno(0, access);
+}

@@ -1,0 +1,33 @@
+// An item's metadata as a Mac keeps it, on Linux: dates from statx, and what Linux has no place for
+// (the hidden flag, tags, a creation date that was set, the user-immutable flag) in extended
+// attributes of the item. Every call answers 0 or an errno value.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace ksgnustep {
+
+// 0 when something is at `path` (a link counts as itself), or an errno value.
+int CheckItem(const std::string& path);
+
+enum class ItemDate { kCreation, kContentModification, kContentAccess };
+
+// Seconds since 1970 with their fraction.
+int ReadItemDate(const std::string& path, ItemDate which, double& seconds);
+int SetItemDate(const std::string& path, ItemDate which, double seconds);
+
+// Hidden: a name that begins with "." or the flag set on the item.
+int ReadHidden(const std::string& path, bool& hidden);
+int SetHidden(const std::string& path, bool hidden);
+
+int ReadTags(const std::string& path, std::vector<std::string>& tags);
+// Replaces the item's tags; an empty list removes them.
+int SetTags(const std::string& path, const std::vector<std::string>& tags);
+
+// The user-immutable flag: the item loses its write permissions while it is set (they come back
+// when it is cleared) and counts as not writable, for the superuser too.
+int SetImmutable(const std::string& path, bool immutable);
+bool IsImmutable(const std::string& path);
+
+}  // namespace ksgnustep

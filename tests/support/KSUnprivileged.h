@@ -1,0 +1,27 @@
+// Runs a piece of a test as an unprivileged user, for the failures such a user meets (no
+// permission) when the tests themselves run as root, as they do in CI.
+//
+//   UnprivilegedRun run = RunUnprivileged([&] { return std::to_string(FileDelete(...)); });
+//   ASSERT_TRUE(run.ran) << run.failure;
+//   EXPECT_EQ(run.output, "-58");
+//
+// The piece runs in a child process; when the test runs as root the child first drops to the
+// user "nobody" (supplementary groups, group, then user). What the piece returns comes back as
+// `output`; gtest assertions inside it are not seen by the parent, so return what to check.
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <string>
+
+struct UnprivilegedRun {
+    bool ran = false;      // the child dropped its privileges, ran the piece and ended normally
+    std::string output;    // what the piece returned
+    std::string failure;   // why it did not run, when it did not
+};
+
+UnprivilegedRun RunUnprivileged(const std::function<std::string()>& piece);
+
+// Gives `path` and everything below it to the unprivileged user, so the piece may write there;
+// does nothing when the tests do not run as root.
+void GiveToUnprivilegedUser(const std::filesystem::path& path);
