@@ -1,0 +1,121 @@
+// Copying, deleting and trashing items, drawing their icons, and the system folders on macOS.
+#import <AppKit/AppKit.h>
+
+#include "KSAutoreleasePool.h"
+#include "KSMacAttributeRules.h"
+#include "KSMacConversions.h"
+#include "KSSystemFolderTable.h"
+#include "Platform.h"
+
+static NSURL* FileURL(WStringPtr path)
+{
+    NSString* string = NSStringFromWStringAutoPtr(std::move(path));
+    return string ? [NSURL fileURLWithPath:string] : nil;
+}
+
+static short Answer(BOOL done, NSError* error)
+{
+    return done ? 0 : MappedFailure(error != nil, error ? static_cast<long>([error code]) : 0);
+}
+
+short FileCopy(WStringPtr source, WStringPtr destination)
+{
+    KSAutoreleasePool pool;
+    NSURL* from = FileURL(std::move(source));
+    NSURL* to = FileURL(std::move(destination));
+    NSError* error = nil;
+    BOOL done = from && to && [[NSFileManager defaultManager] copyItemAtURL:from toURL:to error:&error];
+    return Answer(done, error);
+}
+
+short FileDelete(WStringPtr path, bool ask)
+{
+    (void)ask;
+    KSAutoreleasePool pool;
+    NSURL* url = FileURL(std::move(path));
+    NSError* error = nil;
+    BOOL done = url && [[NSFileManager defaultManager] removeItemAtURL:url error:&error];
+    return Answer(done, error);
+}
+
+short FileMoveToTrash(WStringPtr path, bool ask)
+{
+    (void)ask;
+    KSAutoreleasePool pool;
+    NSURL* url = FileURL(std::move(path));
+    NSError* error = nil;
+    BOOL done = url && [[NSFileManager defaultManager] trashItemAtURL:url resultingItemURL:NULL error:&error];
+    return Answer(done, error);
+}
+
+// The icon drawn size by size points, as JPEG data; nil when it cannot be drawn.
+static NSData* IconJPEG(NSImage* icon, CGFloat size)
+{
+    NSData* jpeg = nil;
+    NSImage* drawn = [[NSImage alloc] initWithSize:NSMakeSize(size, size)];
+    @try {
+        [icon setScalesWhenResized:YES];
+        [drawn lockFocus];
+        [icon setSize:NSMakeSize(size, size)];
+        [[NSGraphicsContext currentContext] setImageInterpolation:NSImageInterpolationHigh];
+        [icon drawAtPoint:NSZeroPoint fromRect:NSMakeRect(0, 0, size, size) operation:NSCompositeCopy fraction:1.0];
+        [drawn unlockFocus];
+        NSBitmapImageRep* bitmap = [NSBitmapImageRep imageRepWithData:[drawn TIFFRepresentation]];
+        NSDictionary* properties = [NSDictionary dictionaryWithObject:[NSNumber numberWithFloat:1.0f]
+                                                               forKey:NSImageCompressionFactor];
+        jpeg = [bitmap representationUsingType:NSJPEGFileType properties:properties];
+    } @catch (NSException* exception) {
+        NSLog(@"%@", [exception reason]);
+        jpeg = nil;
+    }
+    [drawn release];
+    return jpeg;
+}
+
+short GetFileIcon(WStringPtr path, const long& size, std::vector<unsigned char>& jpeg)
+{
+    KSAutoreleasePool pool;
+    NSString* string = NSStringFromWStringAutoPtr(std::move(path));
+    NSURL* url = string ? [NSURL fileURLWithPath:string isDirectory:NO] : nil;
+    if (![url checkResourceIsReachableAndReturnError:NULL])
+        return -53;
+    NSImage* icon = nil;
+    if (![url getResourceValue:&icon forKey:NSURLEffectiveIconKey error:NULL] || !icon)
+        return -52;
+    [NSApplication sharedApplication];  // drawing needs the application object
+    NSData* data = IconJPEG(icon, static_cast<CGFloat>(size));
+    if (!data)
+        return -52;
+    const unsigned char* bytes = static_cast<const unsigned char*>([data bytes]);
+    jpeg.assign(bytes, bytes + [data length]);
+    return 0;
+}
+
+short GetSystemFolder(StringPtr keyword, std::wstring& path)
+{
+    KSAutoreleasePool pool;
+    const SystemFolderRow* row = FindSystemFolder(keyword ? *keyword : std::string());
+    if (!row)
+        return -8;
+    switch (row->source) {
+    case SystemFolderSource::kFixed:
+        path = utf8_to_wstring(row->text);
+        return 0;
+    case SystemFolderSource::kTemporary:
+        path = WstringFromNSString(NSTemporaryDirectory());
+        return 0;
+    case SystemFolderSource::kHome:
+        path = WstringFromNSString(NSHomeDirectory());
+        return 0;
+    case SystemFolderSource::kInHome:
+        path = WstringFromNSString(NSHomeDirectory()) + utf8_to_wstring(row->text);
+        return 0;
+    case SystemFolderSource::kSearchPath:
+        break;
+    }
+    NSArray* urls = [[NSFileManager defaultManager] URLsForDirectory:row->directory inDomains:row->domain];
+    if ([urls count] == 0)
+        return -53;
+    path = WstringFromNSString([[urls objectAtIndex:0] path]);
+    return 0;
+}

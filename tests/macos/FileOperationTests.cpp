@@ -1,0 +1,139 @@
+// Copying, deleting and trashing items, with the error codes a Mac gives.
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+
+#include "KSFreedesktopTrash.h"
+#include "KSUnprivileged.h"
+#include "MacTestSupport.h"
+#include "Platform.h"
+
+namespace fs = std::filesystem;
+
+class FileOperationTest : public MacPlatformTest {
+protected:
+    static WStringPtr P(const fs::path& path) { return MakeWStringPtr(Wide(path)); }
+    fs::path Trash() const { return Path("home/.local/share/Trash"); }
+
+    // A folder only root may write to, holding one file and one folder.
+    fs::path LockedFolder()
+    {
+        fs::path locked = MakeFolder("locked");
+        MakeFile("locked/file.txt", "keep");
+        MakeFile("locked/folder/inner.txt", "keep");
+        ::chmod(locked.c_str(), 0755);
+        return locked;
+    }
+};
+
+TEST_F(FileOperationTest, CopiesAFileAndAFolderWithItsContents)
+{
+    MakeFile("source/a.txt", "alpha");
+    MakeFile("source/inner/b.txt", "beta");
+    EXPECT_EQ(FileCopy(P(Path("source/a.txt")), P(Path("copy.txt"))), 0);
+    EXPECT_EQ(ReadText(Path("copy.txt")), "alpha");
+    EXPECT_EQ(FileCopy(P(Path("source")), P(Path("copied"))), 0);
+    EXPECT_EQ(ReadText(Path("copied/a.txt")), "alpha");
+    EXPECT_EQ(ReadText(Path("copied/inner/b.txt")), "beta");
+    EXPECT_EQ(ReadText(Path("source/inner/b.txt")), "beta");
+}
+
+TEST_F(FileOperationTest, CopyOntoAnExistingItemFailsAndChangesNothing)
+{
+    MakeFile("new.txt", "new");
+    MakeFile("old.txt", "old");
+    EXPECT_EQ(FileCopy(P(Path("new.txt")), P(Path("old.txt"))), -99);
+    EXPECT_EQ(ReadText(Path("old.txt")), "old");
+}
+
+TEST_F(FileOperationTest, MissingItemsAreNotFound)
+{
+    MakeFile("here.txt");
+    EXPECT_EQ(FileCopy(P(Path("missing.txt")), P(Path("copy.txt"))), -53);
+    EXPECT_EQ(FileCopy(P(Path("here.txt")), P(Path("no/such/folder/copy.txt"))), -53);
+    EXPECT_EQ(FileDelete(P(Path("missing.txt")), false), -53);
+    EXPECT_EQ(FileMoveToTrash(P(Path("missing.txt")), true), -53);
+    EXPECT_FALSE(fs::exists(Path("copy.txt")));
+}
+
+TEST_F(FileOperationTest, DeletesAFileAndAWholeFolderForGood)
+{
+    MakeFile("gone.txt");
+    MakeFile("tree/inner/deep.txt");
+    EXPECT_EQ(FileDelete(P(Path("gone.txt")), true), 0);
+    EXPECT_EQ(FileDelete(P(Path("tree")), false), 0);
+    EXPECT_FALSE(fs::exists(Path("gone.txt")));
+    EXPECT_FALSE(fs::exists(Path("tree")));
+    EXPECT_FALSE(fs::exists(Trash()));
+}
+
+TEST_F(FileOperationTest, TrashKeepsTheItemAndWhereItCameFrom)
+{
+    MakeFile("docs/report.txt", "first");
+    EXPECT_EQ(FileMoveToTrash(P(Path("docs/report.txt")), false), 0);
+    MakeFile("docs/report.txt", "second");
+    EXPECT_EQ(FileMoveToTrash(P(Path("docs/report.txt")), false), 0);
+    MakeFile("docs/folder/inner.txt", "inner");
+    EXPECT_EQ(FileMoveToTrash(P(Path("docs/folder")), false), 0);
+
+    EXPECT_FALSE(fs::exists(Path("docs/report.txt")));
+    EXPECT_EQ(ReadText(Trash() / "files/report.txt"), "first");
+    EXPECT_EQ(ReadText(Trash() / "files/report 2.txt"), "second");
+    EXPECT_EQ(ReadText(Trash() / "files/folder/inner.txt"), "inner");
+    std::string info = ReadText(Trash() / "info/report 2.txt.trashinfo");
+    EXPECT_EQ(info.rfind("[Trash Info]\nPath=" + Path("docs/report.txt").string() + "\nDeletionDate=", 0), 0u) << info;
+    EXPECT_TRUE(fs::exists(Trash() / "info/folder.trashinfo"));
+}
+
+TEST_F(FileOperationTest, TrashFollowsTheDataHomeSetting)
+{
+    ::setenv("XDG_DATA_HOME", Path("data").c_str(), 1);
+    MakeFile("x.txt");
+    EXPECT_EQ(FileMoveToTrash(P(Path("x.txt")), false), 0);
+    EXPECT_TRUE(fs::exists(Path("data/Trash/files/x.txt")));
+}
+
+TEST_F(FileOperationTest, TrashNamesAndInfo)
+{
+    EXPECT_EQ(ksgnustep::TrashName("a.txt", 1), "a.txt");
+    EXPECT_EQ(ksgnustep::TrashName("a.txt", 3), "a 3.txt");
+    EXPECT_EQ(ksgnustep::TrashName("folder", 2), "folder 2");
+    EXPECT_EQ(ksgnustep::TrashName(".hidden", 2), ".hidden 2");
+    EXPECT_EQ(ksgnustep::TrashInfo("/a b/\xC3\xA9%.txt", 0),
+              "[Trash Info]\nPath=/a%20b/%C3%A9%25.txt\nDeletionDate=1970-01-01T00:00:00\n");
+}
+
+TEST_F(FileOperationTest, WithoutPermissionItIsAccessDenied)
+{
+    fs::path locked = LockedFolder();
+    fs::path own = MakeFolder("own");
+    MakeFile("own/mine.txt", "mine");
+    GiveToUnprivilegedUser(own);
+    UnprivilegedRun run = RunUnprivileged([&] {
+        ::setenv("HOME", own.c_str(), 1);
+        return std::to_string(FileCopy(P(own / "mine.txt"), P(locked / "copy.txt"))) + " " +
+               std::to_string(FileDelete(P(locked / "file.txt"), false)) + " " +
+               std::to_string(FileDelete(P(locked / "folder"), false)) + " " +
+               std::to_string(FileMoveToTrash(P(locked / "file.txt"), false)) + " " +
+               std::to_string(FileMoveToTrash(P(locked / "folder"), false));
+    });
+    ASSERT_TRUE(run.ran) << run.failure;
+    EXPECT_EQ(run.output, "-58 -58 -58 -58 -58");
+    EXPECT_EQ(ReadText(locked / "file.txt"), "keep");
+    EXPECT_EQ(ReadText(locked / "folder/inner.txt"), "keep");
+    EXPECT_FALSE(fs::exists(locked / "copy.txt"));
+}
+
+TEST_F(FileOperationTest, AnUnreadableSourceIsNoSuccess)
+{
+    fs::path secret = MakeFile("secret.txt", "secret");
+    ::chmod(secret.c_str(), 0600);
+    fs::path own = MakeFolder("own");
+    GiveToUnprivilegedUser(own);
+    UnprivilegedRun run = RunUnprivileged([&] { return std::to_string(FileCopy(P(secret), P(own / "copy.txt"))); });
+    ASSERT_TRUE(run.ran) << run.failure;
+    EXPECT_EQ(run.output, "-99");
+    EXPECT_FALSE(fs::exists(own / "copy.txt"));
+}
