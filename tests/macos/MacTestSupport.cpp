@@ -1,5 +1,6 @@
 #include "MacTestSupport.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -101,12 +102,12 @@ std::string LogTextOf(const std::wstring& text)
     return wstring_to_utf8(text);
 }
 
-std::string CaptureStandardError(const std::function<void()>& work)
+std::string MacPlatformTest::CaptureStandardError(const std::function<void()>& work) const
 {
     std::fflush(stderr);
     std::clog.flush();
-    char name[] = "/tmp/kestrune-stderr-XXXXXX";
-    int file = ::mkstemp(name);
+    const std::string name = (root / "stderr.txt").string();
+    int file = ::open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     int saved = ::dup(2);
     ::dup2(file, 2);
     work();
@@ -116,7 +117,7 @@ std::string CaptureStandardError(const std::function<void()>& work)
     ::close(saved);
     ::close(file);
     std::string text = ReadText(name);
-    ::unlink(name);
+    ::unlink(name.c_str());
     return text;
 }
 

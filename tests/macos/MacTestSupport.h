@@ -23,6 +23,8 @@ protected:
     // Starts the plug-in in this process, so what the operations log goes to its log file.
     void StartPlugin();
     std::string PluginLog() const;
+    // What `work` writes to the standard error stream (where the system log goes).
+    std::string CaptureStandardError(const std::function<void()>& work) const;
 
     std::filesystem::path root;
 
@@ -34,6 +36,5 @@ private:
 std::wstring Wide(const std::filesystem::path& path);
 // A wide text as UTF-8, for failure messages.
 std::string LogTextOf(const std::wstring& text);
-// What `work` writes to the standard error stream (the system log and the plug-in log go there).
-std::string CaptureStandardError(const std::function<void()>& work);
+
 std::string ReadText(const std::filesystem::path& path);

@@ -5,27 +5,24 @@
 #include "KSMacConversions.h"
 #include "Platform.h"
 
-struct Utf8Case {
-    const char* bytes;
-    std::wstring wide;
-};
-
-class Utf8ToWide : public ::testing::TestWithParam<Utf8Case> {};
-
-TEST_P(Utf8ToWide, DropsWhatIsNotUtf8)
+TEST(Utf8ToWide, DropsWhatIsNotUtf8)
 {
-    EXPECT_EQ(utf8_to_wstring(GetParam().bytes), GetParam().wide);
+    const struct {
+        const char* bytes;
+        std::wstring wide;
+    } cases[] = {
+        {"A\xFF" "B", L"AB"},                                   // a byte never allowed
+        {"A\xE2\x82", L"A"},                                    // cut off at the end
+        {"\xC0\xAF", L""},                                      // overlong form
+        {"\xED\xA0\x80", L""},                                  // encoded surrogate
+        {"\xE2\x41\x42", L"B"},                                 // the breaking byte goes with it
+        {"\xF4\x90\x80\x80", L""},                              // above U+10FFFF
+        {"a\xC3\xA9\xF0\x9F\x98\x80", L"a\u00E9\U0001F600"},
+        {"", L""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(utf8_to_wstring(c.bytes), c.wide) << c.bytes;
 }
-
-INSTANTIATE_TEST_SUITE_P(Cases, Utf8ToWide,
-                         ::testing::Values(Utf8Case{"A\xFF" "B", L"AB"},             // byte never allowed
-                                           Utf8Case{"A\xE2\x82", L"A"},              // cut off at the end
-                                           Utf8Case{"\xC0\xAF", L""},                // overlong form
-                                           Utf8Case{"\xED\xA0\x80", L""},            // encoded surrogate
-                                           Utf8Case{"\xE2\x41\x42", L"B"},           // breaking byte consumed
-                                           Utf8Case{"\xF4\x90\x80\x80", L""},        // above U+10FFFF
-                                           Utf8Case{"a\xC3\xA9\xF0\x9F\x98\x80", L"a\u00E9\U0001F600"},
-                                           Utf8Case{"", L""}));
 
 TEST(WideToUtf8, LeavesOutUnitsThatAreNoCodePoint)
 {
