@@ -12,3 +12,15 @@ inline void KSSwapMethods(Class cls, SEL original, SEL replacement)
     if (ours && theirs)
         method_exchangeImplementations(theirs, ours);
 }
+
+// The same for a class method; one the class inherits is first copied into the class itself, so
+// its superclass keeps its own.
+inline void KSSwapClassMethods(Class cls, SEL original, SEL replacement)
+{
+    Class meta = object_getClass(reinterpret_cast<id>(cls));
+    Method theirs = class_getInstanceMethod(meta, original);
+    if (!theirs)
+        return;
+    class_addMethod(meta, original, method_getImplementation(theirs), method_getTypeEncoding(theirs));
+    KSSwapMethods(meta, original, replacement);
+}
