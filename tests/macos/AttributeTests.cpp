@@ -10,6 +10,7 @@
 #include "KSStandInSettings.h"
 #include "KSUnprivileged.h"
 #include "MacTestSupport.h"
+#include "StartedPlugin.h"
 #include "Platform.h"
 
 namespace fs = std::filesystem;
@@ -150,10 +151,10 @@ TEST_F(AttributeTest, ATagReplacesEveryEarlierTag)
 TEST_F(AttributeTest, SettersWriteTheirOutcomeToTheSystemLog)
 {
     fs::path file = MakeFile("logged.txt");
-    std::string log = CaptureStandardError([&] { SetFileAttributeHidden(PathPtr(file), true); });
+    std::string log = CaptureOutput([&] { SetFileAttributeHidden(PathPtr(file), true); });
     EXPECT_NE(log.find("resultCode: 0"), std::string::npos) << log;
     EXPECT_NE(log.find("Error: 0"), std::string::npos) << log;
-    log = CaptureStandardError([&] { SetFileAttributeHidden(PathPtr(Path("missing")), true); });
+    log = CaptureOutput([&] { SetFileAttributeHidden(PathPtr(Path("missing")), true); });
     EXPECT_NE(log.find("resultCode: 4"), std::string::npos) << log;
     EXPECT_NE(log.find("Error: -53"), std::string::npos) << log;
 }
@@ -233,7 +234,7 @@ TEST_F(AttributeTest, NetworkMeansAUrlWithSchemeAndHost)
         EXPECT_EQ(GetFileAttributeIsNetwork(MakeWStringPtr(c.path), network), 0);
         EXPECT_EQ(network, c.network) << LogTextOf(c.path);
     }
-    std::string log = CaptureStandardError([] {
+    std::string log = CaptureOutput([] {
         bool network = false;
         GetFileAttributeIsNetwork(MakeWStringPtr(L"smb://server/share"), network);
     });
@@ -281,12 +282,12 @@ TEST_F(AttributeTest, VolumeNameOfAnItemOnAnotherVolume)
 
 TEST_F(AttributeTest, VolumeNameOfNothingIsAnIncorrectParameter)
 {
-    StartPlugin();
+    StartPluginOnce();
     WStringPtr path = PathPtr(Path("missing.txt"));
     std::wstring name = L"x";
     EXPECT_EQ(GetFileAttributeVolumeName(path, name), -50);
     EXPECT_EQ(name, L"x");
-    EXPECT_NE(PluginLog().find("[error] - Incorrect parameter - path"), std::string::npos) << PluginLog();
+    EXPECT_NE(ReadLog().find("[error] - Incorrect parameter - path"), std::string::npos) << ReadLog();
 }
 
 TEST_F(AttributeTest, AFailureWithoutAnErrorIsNoSuccess)

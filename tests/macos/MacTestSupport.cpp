@@ -10,7 +10,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "KSPluginEntry.h"
+#include "StartedPlugin.h"
 #include "KSStandInSettings.h"
 #include "Platform.h"
 
@@ -38,12 +38,6 @@ void MacPlatformTest::SetUp()
 
 void MacPlatformTest::TearDown()
 {
-    if (mStarted) {
-        FMX_ExternCallStruct pb{};
-        pb.extnVersion = 57;
-        pb.whichCall = fmx::kFMXT_Shutdown;
-        FMExternCallProc(&pb);
-    }
     // items a test made read-only must be writable again to go
     std::error_code ignored;
     for (auto it = fs::recursive_directory_iterator(root, ignored); it != fs::recursive_directory_iterator();
@@ -51,25 +45,6 @@ void MacPlatformTest::TearDown()
         if (!it->is_symlink())
             ::chmod(it->path().c_str(), 0755);
     fs::remove_all(root, ignored);
-}
-
-void MacPlatformTest::StartPlugin()
-{
-    fs::create_directories(root / "home" / "Documents");
-    mVersionText = u"Pro 19.6.1";
-    FMX_ExternCallStruct pb{};
-    pb.extnVersion = 57;
-    pb.whichCall = fmx::kFMXT_Init;
-    pb.parm1 = kFMXT_Pro;
-    pb.parm2 = reinterpret_cast<uintptr_t>(mVersionText.c_str());
-    FMExternCallProc(&pb);
-    ASSERT_EQ(pb.result, 79);
-    mStarted = true;
-}
-
-std::string MacPlatformTest::PluginLog() const
-{
-    return ReadText(root / "home" / "Documents" / "Kestrune_FM19.log");
 }
 
 fs::path MacPlatformTest::MakeFile(const std::string& relative, const std::string& text) const
@@ -102,23 +77,11 @@ std::string LogTextOf(const std::wstring& text)
     return wstring_to_utf8(text);
 }
 
-std::string MacPlatformTest::CaptureStandardError(const std::function<void()>& work) const
+std::string CaptureOutput(const std::function<void()>& work)
 {
-    std::fflush(stderr);
-    std::clog.flush();
-    const std::string name = (root / "stderr.txt").string();
-    int file = ::open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    int saved = ::dup(2);
-    ::dup2(file, 2);
+    OutputCapture capture;
     work();
-    std::fflush(stderr);
-    std::clog.flush();
-    ::dup2(saved, 2);
-    ::close(saved);
-    ::close(file);
-    std::string text = ReadText(name);
-    ::unlink(name.c_str());
-    return text;
+    return capture.Text();
 }
 
 std::string ReadText(const fs::path& path)

@@ -20,21 +20,14 @@ protected:
     std::filesystem::path MakeFolder(const std::string& relative) const;
     // Sets one stand-in setting for this test.
     void Set(const char* setting, const std::string& value) const;
-    // Starts the plug-in in this process, so what the operations log goes to its log file.
-    void StartPlugin();
-    std::string PluginLog() const;
-    // What `work` writes to the standard error stream (where the system log goes).
-    std::string CaptureStandardError(const std::function<void()>& work) const;
 
     std::filesystem::path root;
-
-private:
-    std::u16string mVersionText;
-    bool mStarted = false;
 };
 
 std::wstring Wide(const std::filesystem::path& path);
 // A wide text as UTF-8, for failure messages.
 std::string LogTextOf(const std::wstring& text);
+// What `work` writes to the standard output and error streams (the system log goes there).
+std::string CaptureOutput(const std::function<void()>& work);
 
 std::string ReadText(const std::filesystem::path& path);

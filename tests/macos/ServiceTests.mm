@@ -139,7 +139,7 @@ TEST_F(ServiceTest, PreferencesAreKeptByDomain)
 
 TEST_F(ServiceTest, TheShellStubRunsGrepWhateverTheCommand)
 {
-    std::string log = CaptureStandardError([] { EXPECT_EQ(ExecuteShell(MakeStringPtr("rm -rf /")), 0); });
+    std::string log = CaptureOutput([] { EXPECT_EQ(ExecuteShell(MakeStringPtr("rm -rf /")), 0); });
     EXPECT_NE(log.find("grep returned:\n"), std::string::npos) << log;
 }
 

@@ -4,6 +4,7 @@
 #include "KSMacVolumes.h"
 #include "KSStandInSettings.h"
 #include "MacTestSupport.h"
+#include "StartedPlugin.h"
 #include "Platform.h"
 
 using VolumeTest = MacPlatformTest;
@@ -39,7 +40,7 @@ protected:
         Set(ksgnustep::kMountTableSetting, Path("mounts").string());
         Set(ksgnustep::kVolumesFolderSetting, volumes.string());
         Set(ksgnustep::kRequestRecordSetting, Path("requests").string());
-        StartPlugin();
+        StartPluginOnce();
     }
 
     std::string Share() const { return (volumes / "Share").string() + "/"; }
@@ -84,7 +85,7 @@ TEST_F(MountedVolumeTest, UnmountsTheVolumeAtItsRootPath)
 {
     EXPECT_EQ(UnMountVolume(MakeWStringPtr(utf8_to_wstring(Share()))), 0);
     EXPECT_EQ(Requests(), "FSUnmountVolumeSync volume=" + (volumes / "Share").string() + " options=1\n");
-    std::string log = PluginLog();
+    std::string log = ReadLog();
     EXPECT_NE(log.find("[debug] - Unmount Volume by path: " + Share() + "\r\n"), std::string::npos) << log;
     EXPECT_NE(log.find("[debug] - Mounted Volume:\r\n"), std::string::npos) << log;
     EXPECT_NE(log.find("[debug] -  - /\r\n"), std::string::npos) << log;
@@ -97,7 +98,7 @@ TEST_F(MountedVolumeTest, APathWithoutTheSlashIsNoMountPoint)
     const std::string path = (volumes / "Share").string();
     EXPECT_EQ(UnMountVolume(MakeWStringPtr(utf8_to_wstring(path))), -53);
     EXPECT_EQ(Requests(), "");
-    EXPECT_NE(PluginLog().find("[error] - Mount point not found: " + path + "\r\n"), std::string::npos) << PluginLog();
+    EXPECT_NE(ReadLog().find("[error] - Mount point not found: " + path + "\r\n"), std::string::npos) << ReadLog();
 }
 
 TEST_F(MountedVolumeTest, AFailedUnmountEjects)
@@ -107,7 +108,7 @@ TEST_F(MountedVolumeTest, AFailedUnmountEjects)
     const std::string root = (volumes / "Share").string();
     EXPECT_EQ(Requests(), "FSUnmountVolumeSync volume=" + root + " options=1\nFSEjectVolumeSync volume=" + root +
                               " options=1\n");
-    std::string log = PluginLog();
+    std::string log = ReadLog();
     EXPECT_NE(log.find("[error] - Unmount system error code: -47\r\n"), std::string::npos) << log;
     EXPECT_EQ(log.find("Eject Volume system error code"), std::string::npos) << log;
 }
@@ -118,7 +119,7 @@ TEST_F(MountedVolumeTest, AFailedEjectIsTheAnswerAndTheRefusingProcessIsNamed)
     Set(ksgnustep::kEjectStatusSetting, "-47");
     Set(ksgnustep::kUnmountDissenterSetting, "321");
     EXPECT_EQ(UnMountVolume(MakeWStringPtr(utf8_to_wstring(Share()))), -47);
-    std::string log = PluginLog();
+    std::string log = ReadLog();
     EXPECT_NE(log.find("[error] - Unmount system error code: -47\r\n"), std::string::npos) << log;
     EXPECT_NE(log.find("[error] - Eject Volume system error code: -47\r\n"), std::string::npos) << log;
     EXPECT_NE(log.find("[error] - Unmount is denied, pid of the process which denied the unmount: 321\r\n"),
@@ -136,7 +137,7 @@ TEST_F(MountedVolumeTest, APositiveUnmountStatusIsAnsweredAsItIs)
 TEST_F(MountedVolumeTest, MountHandsEverythingToTheNetworkMountButTheLogNeverSeesThePassword)
 {
     Set(ksgnustep::kMountStatusSetting, "0");
-    std::string stderrText = CaptureStandardError([&] {
+    std::string stderrText = CaptureOutput([&] {
         EXPECT_EQ(MountVolume(MakeWStringPtr(L"smb://server/share"), MakeWStringPtr(L"bob"),
                               MakeWStringPtr(L"s3cr\u00E9t!"), MakeWStringPtr(Wide(volumes / "Share"))),
                   0);
@@ -144,7 +145,7 @@ TEST_F(MountedVolumeTest, MountHandsEverythingToTheNetworkMountButTheLogNeverSee
     EXPECT_EQ(Requests(), "NetFSMountURLSync url=smb://server/share mountpath=" + (volumes / "Share").string() +
                               " user=bob password=7 characters open_options=(none)"
                               " mount_options=MountAtMountDir:MountAtMountDir\n");
-    EXPECT_EQ(PluginLog().find("s3cr"), std::string::npos);
+    EXPECT_EQ(ReadLog().find("s3cr"), std::string::npos);
     EXPECT_EQ(stderrText.find("s3cr"), std::string::npos);
 }
 

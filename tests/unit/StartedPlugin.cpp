@@ -84,6 +84,7 @@ void FlushAll()
 OutputCapture::OutputCapture()
     : mPath((TestHome().path / ("output-" + std::to_string(reinterpret_cast<uintptr_t>(this)))).string())
 {
+    fs::create_directories(TestHome().path);
     FlushAll();
     mOldOut = ::dup(1);
     mOldErr = ::dup(2);
