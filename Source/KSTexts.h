@@ -34,10 +34,6 @@ constexpr const wchar_t* kUnknownError = L"-099 (Unknown Error)";
 constexpr const wchar_t* kNotSupported = L"-015 (The operation is not supported the way it has been configured)";
 constexpr const wchar_t* kIncorrectType = L"-008 (Incorrect parameters - type)";
 
-}  // namespace kstext
-
-namespace kstext {
-
 // macOS platform layer: the plug-in log
 constexpr const char* kIncorrectParameterPath = "Incorrect parameter - path";
 constexpr const char* kUnmountVolumeByPath = "Unmount Volume by path: ";
