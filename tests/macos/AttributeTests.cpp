@@ -301,11 +301,11 @@ TEST_F(AttributeTest, AFailureWithoutAnErrorIsNoSuccess)
 
 TEST_F(AttributeTest, PermissionFailuresOfSettersAreAccessDenied)
 {
-    fs::path file = MakeFile("root-owned.txt");
-    ::chmod(file.c_str(), 0644);
+    fs::path file = MakeFile("locked.txt");
+    ::chmod(file.c_str(), 0444);
     UnprivilegedRun run = RunUnprivileged([&] {
         return std::to_string(SetFileAttributeHidden(MakeWStringPtr(Wide(file)), true)) + " " +
-               std::to_string(SetFileAttributeDataTime(MakeWStringPtr(Wide(file)), MakeStringPtr("modified"), 0));
+               std::to_string(SetFileAttributeTag(MakeWStringPtr(Wide(file)), MakeWStringPtr(L"Red")));
     });
     ASSERT_TRUE(run.ran) << run.failure;
     EXPECT_EQ(run.output, "-58 -58");

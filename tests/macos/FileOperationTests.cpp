@@ -17,13 +17,13 @@ protected:
     static WStringPtr P(const fs::path& path) { return MakeWStringPtr(Wide(path)); }
     fs::path Trash() const { return Path("home/.local/share/Trash"); }
 
-    // A folder only root may write to, holding one file and one folder.
+    // A folder nobody but root may write to, holding one file and one folder.
     fs::path LockedFolder()
     {
         fs::path locked = MakeFolder("locked");
         MakeFile("locked/file.txt", "keep");
         MakeFile("locked/folder/inner.txt", "keep");
-        ::chmod(locked.c_str(), 0755);
+        ::chmod(locked.c_str(), 0555);
         return locked;
     }
 };
@@ -129,7 +129,7 @@ TEST_F(FileOperationTest, WithoutPermissionItIsAccessDenied)
 TEST_F(FileOperationTest, AnUnreadableSourceIsNoSuccess)
 {
     fs::path secret = MakeFile("secret.txt", "secret");
-    ::chmod(secret.c_str(), 0600);
+    ::chmod(secret.c_str(), 0000);
     fs::path own = MakeFolder("own");
     GiveToUnprivilegedUser(own);
     UnprivilegedRun run = RunUnprivileged([&] { return std::to_string(FileCopy(P(secret), P(own / "copy.txt"))); });

@@ -6,8 +6,10 @@
 //   EXPECT_EQ(run.output, "-58");
 //
 // The piece runs in a child process; when the test runs as root the child first drops to the
-// user "nobody" (supplementary groups, group, then user). What the piece returns comes back as
-// `output`; gtest assertions inside it are not seen by the parent, so return what to check.
+// user "nobody" (supplementary groups, group, then user), otherwise it stays the test's user. So
+// deny by permissions, not by owner: a folder of mode 0555, a file of 0444 or 0000 refuses both.
+// What the piece returns comes back as `output`; gtest assertions inside it are not seen by the
+// parent, so return what to check.
 #pragma once
 
 #include <filesystem>

@@ -36,7 +36,7 @@ TEST_F(UnprivilegedTest, RunsThePieceAsAnotherUserAndReturnsItsOutput)
 TEST_F(UnprivilegedTest, MeetsPermissionsTheTestItselfMayIgnore)
 {
     fs::create_directory(root / "locked");
-    ::chmod((root / "locked").c_str(), 0755);
+    ::chmod((root / "locked").c_str(), 0555);
     UnprivilegedRun run = RunUnprivileged([&] {
         std::ofstream file(root / "locked" / "new.txt");
         return std::string(file ? "written" : "refused");
