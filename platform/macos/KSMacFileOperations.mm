@@ -113,7 +113,8 @@ short GetSystemFolder(StringPtr keyword, std::wstring& path)
     case SystemFolderSource::kSearchPath:
         break;
     }
-    NSArray* urls = [[NSFileManager defaultManager] URLsForDirectory:row->directory inDomains:row->domain];
+    NSArray* urls = [[NSFileManager defaultManager] URLsForDirectory:static_cast<NSSearchPathDirectory>(row->directory)
+                                                            inDomains:static_cast<NSSearchPathDomainMask>(row->domain)];
     if ([urls count] == 0)
         return -53;
     path = WstringFromNSString([[urls objectAtIndex:0] path]);

@@ -1,4 +1,7 @@
 // Start-up, registration, idle, get-string and shutdown as the host sees them.
+#include <pwd.h>
+#include <unistd.h>
+
 #include "E2ETestSupport.h"
 
 namespace {
@@ -45,6 +48,14 @@ TEST_F(StartupVersionTest, LogsProductHostAndUserAtStartUp)
     EXPECT_NE(log.find("[info] - Running on FileMaker Pro 19.6.1.\r\n"), std::string::npos);
     EXPECT_NE(log.find("[info] - User name: "), std::string::npos);
     EXPECT_NE(log.find("[debug] - App Value == 1\r\n"), std::string::npos);
+}
+
+TEST_F(PluginTest, LogsTheLoginNameOfTheUserAtStartUp)
+{
+    Start();
+    const std::string login = ::getpwuid(::geteuid())->pw_name;
+    std::string log = ReadFile(DesktopLogPath());
+    EXPECT_NE(log.find("[info] - User name: " + login + "\r\n"), std::string::npos) << log;
 }
 
 TEST_F(PluginTest, ExtensionVersion55RegistersPlainFunctionsWithoutSteps)
