@@ -53,19 +53,24 @@ static NSData* IconJPEG(NSImage* icon, CGFloat size)
 {
     NSData* jpeg = nil;
     NSImage* drawn = [[NSImage alloc] initWithSize:NSMakeSize(size, size)];
+    bool focused = false;
     @try {
         [icon setScalesWhenResized:YES];
         [drawn lockFocus];
+        focused = true;
         [icon setSize:NSMakeSize(size, size)];
         [[NSGraphicsContext currentContext] setImageInterpolation:NSImageInterpolationHigh];
         [icon drawAtPoint:NSZeroPoint fromRect:NSMakeRect(0, 0, size, size) operation:NSCompositeCopy fraction:1.0];
         [drawn unlockFocus];
+        focused = false;
         NSBitmapImageRep* bitmap = [NSBitmapImageRep imageRepWithData:[drawn TIFFRepresentation]];
         NSDictionary* properties = [NSDictionary dictionaryWithObject:[NSNumber numberWithFloat:1.0f]
                                                                forKey:NSImageCompressionFactor];
         jpeg = [bitmap representationUsingType:NSJPEGFileType properties:properties];
     } @catch (NSException* exception) {
         NSLog(@"%@", [exception reason]);
+        if (focused)
+            [drawn unlockFocus];
         jpeg = nil;
     }
     [drawn release];
