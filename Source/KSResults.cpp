@@ -107,8 +107,9 @@ void SetResult(unsigned long number, fmx::Data& result)
 void SetResult(int64_t seconds, bool asTimestamp, fmx::Data& result)
 {
     std::time_t t = static_cast<std::time_t>(seconds);
-    std::tm local{};
-    boost::date_time::c_time::localtime(&t, &local);
+    std::tm buffer{};
+    // the answer, not the buffer: on Windows it is the C library's own record
+    const std::tm& local = *boost::date_time::c_time::localtime(&t, &buffer);
     fmx::DateTimeUniquePtr stamp;
     stamp->SetNormalizedDate(static_cast<fmx::int16>(local.tm_mon + 1), static_cast<fmx::int16>(local.tm_mday),
                              static_cast<fmx::int16>(local.tm_year + 1900));

@@ -6,6 +6,7 @@
 #include "fmx/FMXValues.h"
 
 #if defined(_WIN32)
+#include <objbase.h>
 #include <windows.h>
 #else
 #include <dlfcn.h>
@@ -79,6 +80,19 @@ bool Exists(const std::string& path)
     return stat(path.c_str(), &st) == 0;
 #endif
 }
+
+#if defined(_WIN32)
+// A path given in the Unix form (as the build writes it) names the same file on drive Z:.
+std::string WindowsPath(std::string path)
+{
+    if (!path.empty() && path[0] == '/')
+        path = "Z:" + path;
+    for (char& c : path)
+        if (c == '/')
+            c = '\\';
+    return path;
+}
+#endif
 
 // The library inside a bundle: Contents/MacOS/<name> as on a Mac, or <name> at the top (GNUstep).
 std::string LibraryInBundle(const std::string& bundle)
@@ -173,16 +187,22 @@ Host::Host(const HostOptions& options) : mOptions(options)
 bool Host::Load(std::string* error)
 {
     std::string library = mOptions.pluginPath;
+#if defined(_WIN32)
+    library = WindowsPath(library);
+#endif
     if (IsFolder(library)) {
         mBundlePath = library;
         library = LibraryInBundle(library);
     }
 #if defined(_WIN32)
+    // The host runs its threads with COM; the plug-in makes shell objects on them.
+    CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
     HMODULE module = LoadLibraryA(library.c_str());
     if (module)
         mEntry = reinterpret_cast<FMX_ExternCallProc>(reinterpret_cast<void*>(GetProcAddress(module, "FMExternCallProc")));
     if (!mEntry && error)
         *error = "cannot load " + library + " (error " + std::to_string(GetLastError()) + ")";
+    mModule = reinterpret_cast<uintptr_t>(module);
 #else
     void* module = library.empty() ? nullptr : dlopen(library.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (module)
@@ -205,7 +225,8 @@ intptr_t Host::Send(fmx::uint8 message, uint64_t parm1, uint64_t parm2, uint64_t
     pb.parm3 = parm3;
     pb.result = result;
     pb.resourceID = 0;
-    pb.instanceID = reinterpret_cast<uintptr_t>(mBundlePath.c_str());
+    // the plug-in's module: its library on Windows, its bundle elsewhere
+    pb.instanceID = mModule ? mModule : reinterpret_cast<uintptr_t>(mBundlePath.c_str());
     pb.cStartScript = &FMXHost_StartScript;
     pb.cCurrentEnv = &FMXHost_SetCurrentEnv;
     mEntry(&pb);

@@ -1,5 +1,7 @@
 #include "E2ETestSupport.h"
 
+#include "TestPlatform.h"
+
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
@@ -11,12 +13,12 @@ void PluginTest::SetUp()
 {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
     std::string name = "kestrune-" + std::string(info->test_suite_name()) + "-" + info->name() + "-" +
-                       std::to_string(::getpid());
+                       std::to_string(ProcessId());
     std::replace(name.begin(), name.end(), '/', '-');  // parameterised tests: one folder, not a tree
     home = fs::temp_directory_path() / name;
     fs::remove_all(home);
     fs::create_directories(home / "Documents");
-    ::setenv("HOME", home.c_str(), 1);
+    SetHomeFolder(home);
     FMXHost_Reset();
 }
 

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "TestPlatform.h"
 #include "kshost/HostSimulator.h"
 
 class PluginTest : public ::testing::Test {

@@ -15,7 +15,7 @@ TEST_F(PluginTest, TheLogFileIsEmptiedAtStartUp)
     Start();
     std::string log = ReadFile(DesktopLogPath());
     EXPECT_EQ(log.find("earlier run"), std::string::npos);
-    EXPECT_EQ(log.find(" [info] - Kestrune v3.1.1 Mac OS X\r\n"), std::string("YYYY-MM-DD, HH:MM:SS").size()) << log;
+    EXPECT_EQ(log.find(std::string(" [info] - Kestrune v3.1.1 ") + kPlatformName + "\r\n"), std::string("YYYY-MM-DD, HH:MM:SS").size()) << log;
 }
 
 namespace {
@@ -35,13 +35,11 @@ protected:
         for (int i = 1; i < GetParam().parentSteps; ++i)
             folder /= "level" + std::to_string(i);
         fs::create_directories(folder);
-        fs::path program = folder / "kestrune-host";
-        fs::copy_file(KESTRUNE_HOST_PROGRAM, program);
-        fs::permissions(program, fs::perms::owner_all);
+        fs::path program = CopyProgram(BuildPath(KESTRUNE_HOST_PROGRAM), folder);
         fs::path output = home / "host-output.txt";
-        std::string command = "'" + program.string() + "' --app-type " + std::to_string(GetParam().applicationType) +
-                              " Kestr_GetVersion version > '" + output.string() + "' 2>&1";
-        EXPECT_EQ(std::system(command.c_str()), 0) << ReadFile(output);
+        std::string command = QuotedArgument(program.string()) + " --app-type " +
+                              std::to_string(GetParam().applicationType) + " Kestr_GetVersion version";
+        EXPECT_EQ(RunShellCommand(command, output), 0) << ReadFile(output);
         return ReadFile(output);
     }
 };
@@ -54,7 +52,7 @@ TEST_P(ServerLogTest, LogsIntoTheLogsFolderAboveTheHostProgram)
     fs::create_directories(top / "Logs");
     RunHostBelow(top);
     std::string log = ReadFile(top / "Logs" / GetParam().logName);
-    EXPECT_NE(log.find("[info] - Kestrune v3.1.1 Mac OS X\r\n"), std::string::npos) << log;
+    EXPECT_NE(log.find(std::string("[info] - Kestrune v3.1.1 ") + kPlatformName + "\r\n"), std::string::npos) << log;
     EXPECT_NE(log.find("[debug] - Unload plug-in\r\n"), std::string::npos) << log;
     EXPECT_FALSE(fs::exists(DesktopLogPath()));
 }
@@ -63,12 +61,14 @@ TEST_P(ServerLogTest, WithoutALogsFolderRecordsStillReachTheStandardLogStream)
 {
     fs::path top = home / "server";
     std::string output = RunHostBelow(top);
-    EXPECT_NE(output.find("[info] - Kestrune v3.1.1 Mac OS X\r\n"), std::string::npos) << output;
+    EXPECT_NE(output.find(std::string("[info] - Kestrune v3.1.1 ") + kPlatformName + kStandardStreamLineEnd),
+              std::string::npos)
+        << output;
     EXPECT_FALSE(fs::exists(top / "Logs"));
 }
 
 INSTANTIATE_TEST_SUITE_P(HostKinds, ServerLogTest,
-                         ::testing::Values(HostKind{3, 3, "Kestrune_FM19Server.log"},
-                                           HostKind{7, 3, "Kestrune_FM19Server.log"},
-                                           HostKind{4, 5, "Kestrune_FM19Web.log"},
-                                           HostKind{8, 5, "Kestrune_FM19Web.log"}));
+                         ::testing::Values(HostKind{3, kServerLogParentSteps, "Kestrune_FM19Server.log"},
+                                           HostKind{7, kServerLogParentSteps, "Kestrune_FM19Server.log"},
+                                           HostKind{4, kWebLogParentSteps, "Kestrune_FM19Web.log"},
+                                           HostKind{8, kWebLogParentSteps, "Kestrune_FM19Web.log"}));

@@ -44,7 +44,7 @@ TEST_F(StartupVersionTest, LogsProductHostAndUserAtStartUp)
 {
     Start();
     std::string log = ReadFile(DesktopLogPath());
-    EXPECT_NE(log.find("[info] - Kestrune v3.1.1 Mac OS X\r\n"), std::string::npos) << log;
+    EXPECT_NE(log.find(std::string("[info] - Kestrune v3.1.1 ") + kPlatformName + "\r\n"), std::string::npos) << log;
     EXPECT_NE(log.find("[info] - Running on FileMaker Pro 19.6.1.\r\n"), std::string::npos);
     EXPECT_NE(log.find("[info] - User name: "), std::string::npos);
     EXPECT_NE(log.find("[debug] - App Value == 1\r\n"), std::string::npos);
@@ -82,11 +82,11 @@ TEST_F(PluginTest, ExtensionVersion56AppendsTheDescriptionAsAComment)
     Start(options);
     auto extended = RegistrationsOfKind(kFMXHost_FunctionEx);
     ASSERT_FALSE(extended.empty());
-    const std::string description =
+    const std::string description = WithRegistryLineEnds(
         "Returns version and copyright information of the plug-in.\r"
         "control = Specifies the items of information to be returned. \r"
         "Empty value [default] retrieves all of the following items. \r"
-        "Values: \"version\", \"product\", \"platform\" or \"copyright\".\r";
+        "Values: \"version\", \"product\", \"platform\" or \"copyright\".\r");
     EXPECT_EQ(extended[0].description, description);
     EXPECT_EQ(std::string(extended[0].prototype), "Kestr_GetVersion ( {control} )\r\r/*\r" + description + "\r*/");
     EXPECT_TRUE(RegistrationsOfKind(kFMXHost_ScriptStep).empty());
@@ -100,10 +100,10 @@ TEST_F(PluginTest, ExtensionVersion57AlsoRegistersScriptSteps)
     EXPECT_EQ(steps[0].id, 600);
     EXPECT_STREQ(steps[0].name, "Kestr_GetVersion");
     EXPECT_EQ(steps[0].flags, 0xFF00u);
-    EXPECT_STREQ(steps[0].definition,
-                 "<PluginStep>\r<Parameter Type=\"target\" Label=\"Destination\" ShowInLine=\"true\"/>\r"
-                 "<Parameter Type=\"calc\" DataType=\"text\" ShowInline=\"true\" Label=\"control\" ID=\"0\" />\r"
-                 "</PluginStep>");
+    EXPECT_EQ(std::string(steps[0].definition),
+              WithRegistryLineEnds("<PluginStep>\r<Parameter Type=\"target\" Label=\"Destination\" ShowInLine=\"true\"/>\r"
+                                   "<Parameter Type=\"calc\" DataType=\"text\" ShowInline=\"true\" Label=\"control\" ID=\"0\" />\r"
+                                   "</PluginStep>"));
     EXPECT_EQ(steps[0].function, RegistrationsOfKind(kFMXHost_FunctionEx)[0].function);
 }
 

@@ -4,7 +4,8 @@
 TEST_F(PluginTest, GetVersionAnswersEachKeywordIgnoringCase)
 {
     Start();
-    const std::string joined = "Kestrune 3.1.1 Mac OS X Copyright (c) 2009-2026 Kestrune Labs. All rights reserved. ";
+    const std::string joined =
+        std::string("Kestrune 3.1.1 ") + kPlatformName + " Copyright (c) 2009-2026 Kestrune Labs. All rights reserved. ";
     const struct {
         std::vector<std::string> args;
         std::string answer;
@@ -14,7 +15,7 @@ TEST_F(PluginTest, GetVersionAnswersEachKeywordIgnoringCase)
         {{"Version"}, "3.1.1"},
         {{"product"}, "Kestrune"},
         {{"PRODUCT"}, "Kestrune"},
-        {{"platform"}, "Mac OS X"},
+        {{"platform"}, kPlatformName},
         {{"copyright"}, "Copyright (c) 2009-2026 Kestrune Labs. All rights reserved."},
         {{"version "}, joined},
         {{""}, joined},

@@ -2,17 +2,10 @@
 #include <gtest/gtest.h>
 
 #include "KSFuncString.h"
+#include "TestPlatform.h"
+#include "RegistryText.h"
 
 namespace {
-
-std::string Text(void (*get)(int, fmx::TextUniquePtr&), int id)
-{
-    fmx::TextUniquePtr text;
-    get(id, text);
-    std::vector<char> buffer(text->GetSize() * 4 + 1, 0);
-    text->GetBytes(buffer.data(), static_cast<fmx::uint32>(buffer.size()), 0, fmx::kSize_End, fmx::Text::kEncoding_UTF8);
-    return buffer.data();
-}
 
 class FuncStringTest : public ::testing::Test {
 protected:
@@ -23,27 +16,27 @@ protected:
 
 TEST_F(FuncStringTest, ScriptStepOfGetIconIsExact)
 {
-    EXPECT_EQ(Text(KSFuncString::getScript, 104),
-              "<PluginStep>\r"
-              "<Parameter Type=\"target\" Label=\"Destination\" ShowInLine=\"true\"/>\r"
-              "<Parameter Type=\"calc\" DataType=\"text\" ShowInline=\"true\" Label=\"path\" ID=\"0\" />\r"
-              "<Parameter Type=\"calc\" DataType=\"text\" ShowInline=\"true\" Label=\"size\" ID=\"1\"/>\r"
-              "</PluginStep>");
+    EXPECT_EQ(RegistryText(KSFuncString::getScript, 104),
+              WithRegistryLineEnds("<PluginStep>\r"
+                    "<Parameter Type=\"target\" Label=\"Destination\" ShowInLine=\"true\"/>\r"
+                    "<Parameter Type=\"calc\" DataType=\"text\" ShowInline=\"true\" Label=\"path\" ID=\"0\" />\r"
+                    "<Parameter Type=\"calc\" DataType=\"text\" ShowInline=\"true\" Label=\"size\" ID=\"1\"/>\r"
+                    "</PluginStep>"));
 }
 
 TEST_F(FuncStringTest, FunctionsWithoutParametersHaveThreeStepLines)
 {
-    EXPECT_EQ(Text(KSFuncString::getScript, 105),
-              "<PluginStep>\r<Parameter Type=\"target\" Label=\"Destination\" ShowInLine=\"true\"/>\r</PluginStep>");
-    EXPECT_EQ(Text(KSFuncString::getProto, 105), "Kestr_GetLastResultCode");
+    EXPECT_EQ(RegistryText(KSFuncString::getScript, 105),
+              WithRegistryLineEnds("<PluginStep>\r<Parameter Type=\"target\" Label=\"Destination\" ShowInLine=\"true\"/>\r</PluginStep>"));
+    EXPECT_EQ(RegistryText(KSFuncString::getProto, 105), "Kestr_GetLastResultCode");
 }
 
 TEST_F(FuncStringTest, ZipAndUnzipStepsLeaveOutTrailingParameters)
 {
-    std::string zip = Text(KSFuncString::getScript, 229);
+    std::string zip = RegistryText(KSFuncString::getScript, 229);
     EXPECT_NE(zip.find("Label=\"replaceControl\" ID=\"3\"/>"), std::string::npos);
     EXPECT_EQ(zip.find("password"), std::string::npos);
-    std::string unzip = Text(KSFuncString::getScript, 230);
+    std::string unzip = RegistryText(KSFuncString::getScript, 230);
     EXPECT_EQ(unzip.find("fileList"), std::string::npos);
 }
 
@@ -66,24 +59,24 @@ TEST_F(FuncStringTest, FixedDescriptions)
         {320, "fileName = the file name or any identifier as a string\r"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(Text(KSFuncString::getDescription, c.id), c.text) << c.id;
-    EXPECT_EQ(Text(KSFuncString::getDescription, 206).find('\r'), std::string::npos);
-    EXPECT_EQ(Text(KSFuncString::getDescription, 226).find('\r'), std::string::npos);
+        EXPECT_EQ(RegistryText(KSFuncString::getDescription, c.id), WithRegistryLineEnds(c.text)) << c.id;
+    EXPECT_EQ(RegistryText(KSFuncString::getDescription, 206).find('\r'), std::string::npos);
+    EXPECT_EQ(RegistryText(KSFuncString::getDescription, 226).find('\r'), std::string::npos);
 }
 
 TEST_F(FuncStringTest, PrototypesKeepTheirBlanksAndTypos)
 {
-    EXPECT_EQ(Text(KSFuncString::getProto, 301), "Kestr_GetMetadata ( path  { ; exifKey} )");
-    EXPECT_EQ(Text(KSFuncString::getProto, 110),
+    EXPECT_EQ(RegistryText(KSFuncString::getProto, 301), "Kestr_GetMetadata ( path  { ; exifKey} )");
+    EXPECT_EQ(RegistryText(KSFuncString::getProto, 110),
               "Kestr_ShowFileDialog ( mode {; title ; defaultFileName ; intialFolder ; filter })");
-    EXPECT_EQ(Text(KSFuncString::getProto, 223), "Kestr_SetupLog ( control {; mode ; maxSize ; } )");
-    EXPECT_EQ(Text(KSFuncString::getName, 105), "Kestr_GetLastResultCode");
+    EXPECT_EQ(RegistryText(KSFuncString::getProto, 223), "Kestr_SetupLog ( control {; mode ; maxSize ; } )");
+    EXPECT_EQ(RegistryText(KSFuncString::getName, 105), "Kestr_GetLastResultCode");
 }
 
 TEST_F(FuncStringTest, AnUnknownIdGivesAnEmptyTextAndAnEmptyEntry)
 {
     KSFuncString::strFuncProto.erase(999);
-    EXPECT_EQ(Text(KSFuncString::getProto, 999), "");
+    EXPECT_EQ(RegistryText(KSFuncString::getProto, 999), "");
     EXPECT_EQ(KSFuncString::strFuncProto.count(999), 1u);
     EXPECT_EQ(KSFuncString::strFuncName.count(999), 0u);
 }
@@ -92,12 +85,12 @@ TEST_F(FuncStringTest, FillingTwiceChangesNothing)
 {
     KSFuncString::insertRes(100, "changed", "changed", "changed", "changed");
     KSFuncString::InitializeResources();
-    EXPECT_EQ(Text(KSFuncString::getName, 100), "Kestr_GetVersion");
+    EXPECT_EQ(RegistryText(KSFuncString::getName, 100), "Kestr_GetVersion");
 }
 
 TEST_F(FuncStringTest, NameOnlyEntriesPrecedeTheFunctions)
 {
-    EXPECT_EQ(Text(KSFuncString::getName, 131), "KSE11nnYYnn");
-    EXPECT_EQ(Text(KSFuncString::getName, 128), "Kestrune");
-    EXPECT_EQ(Text(KSFuncString::getProto, 128), "");
+    EXPECT_EQ(RegistryText(KSFuncString::getName, 131), "KSE11nnYYnn");
+    EXPECT_EQ(RegistryText(KSFuncString::getName, 128), "Kestrune");
+    EXPECT_EQ(RegistryText(KSFuncString::getProto, 128), "");
 }

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "TestPlatform.h"
+
 #include "KSErrorState.h"
 #include "KSParameters.h"
 #include "kshost/HostSimulator.h"
@@ -116,8 +118,7 @@ TEST_F(ParametersTest, VectorReaderTakesTextBytesOrThePreferredStream)
 
 TEST_F(ParametersTest, DateTimeAsLocalSeconds)
 {
-    ::setenv("TZ", "EST5", 1);
-    ::tzset();
+    SetTimeZone("EST5");
     fmx::DateTimeUniquePtr d;
     d->SetNormalizedDate(1, 1, 1970);
     d->SetNormalizedTime(0, 0, 10, 0);

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "TestPlatform.h"
+
 #include "KSParameters.h"
 #include "KSPlugin_Exception.h"
 #include "KSResults.h"
@@ -63,8 +65,7 @@ TEST_F(ResultsTest, Numbers)
 
 TEST_F(ResultsTest, TimesAreLocalTime)
 {
-    ::setenv("TZ", "EST5", 1);
-    ::tzset();
+    SetTimeZone("EST5");
     SetResult(int64_t(0), true, *result);
     kshost::CallResult r = Read();
     EXPECT_EQ(r.nativeType, fmx::Data::kDTTimeStamp);

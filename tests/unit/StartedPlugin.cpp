@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "KSPluginEntry.h"
+#include "TestPlatform.h"
 
 namespace fs = std::filesystem;
 
@@ -19,7 +20,7 @@ namespace {
 
 // Removes the home folder when the process ends.
 struct Home {
-    fs::path path = fs::temp_directory_path() / ("kestrune-unit-" + std::to_string(::getpid()));
+    fs::path path = fs::temp_directory_path() / ("kestrune-unit-" + std::to_string(ProcessId()));
     ~Home()
     {
         std::error_code ignored;
@@ -42,7 +43,7 @@ void StartPluginOnce()
         return;
     started = true;
     fs::create_directories(TestHome().path / "Documents");
-    ::setenv("HOME", TestHome().path.c_str(), 1);
+    SetHomeFolder(TestHome().path);
 
     static const std::u16string version = u"Pro 19.6.1";
     static const std::string bundle = KESTRUNE_PLUGIN_PATH;
@@ -51,7 +52,7 @@ void StartPluginOnce()
     pb.whichCall = fmx::kFMXT_Init;
     pb.parm1 = kFMXT_Pro;
     pb.parm2 = reinterpret_cast<uintptr_t>(version.c_str());
-    pb.instanceID = reinterpret_cast<uintptr_t>(bundle.c_str());
+    pb.instanceID = LinkedPluginInstanceId(bundle);
     FMExternCallProc(&pb);
     ASSERT_EQ(pb.result, fmx::kCurrentExtnVersion);
 }

@@ -83,6 +83,7 @@ private:
     FMX_ExternCallProc mEntry = nullptr;
     std::u16string mVersionUnits;
     std::string mBundlePath;
+    uintptr_t mModule = 0;       // the plug-in's library where the host names it by its module
     struct Failure {
         std::string operation;
         FMX_Err error;

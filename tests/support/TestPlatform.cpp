@@ -1,0 +1,129 @@
+#include "TestPlatform.h"
+
+#include <cstdlib>
+#include <ctime>
+
+#if defined(_WIN32)
+#include <process.h>
+#include <windows.h>
+#else
+#include <unistd.h>
+#endif
+
+#if defined(_WIN32)
+const char* const kPlatformName = "Windows";
+const char* const kRegistryLineEnd = "\r\n";
+const bool kHostStringsAreCut = true;
+const char* const kStandardStreamLineEnd = "\r\r\n";
+const int kServerLogParentSteps = 2;
+const int kWebLogParentSteps = 4;
+#else
+const char* const kPlatformName = "Mac OS X";
+const char* const kRegistryLineEnd = "\r";
+const bool kHostStringsAreCut = false;
+const char* const kStandardStreamLineEnd = "\r\n";
+const int kServerLogParentSteps = 3;
+const int kWebLogParentSteps = 5;
+#endif
+
+std::string WithRegistryLineEnds(const std::string& text)
+{
+    std::string out;
+    for (char c : text) {
+        if (c == '\r')
+            out += kRegistryLineEnd;
+        else
+            out.push_back(c);
+    }
+    return out;
+}
+
+void SetEnvironment(const char* name, const std::string& value)
+{
+#if defined(_WIN32)
+    _putenv_s(name, value.c_str());
+#else
+    if (value.empty())
+        ::unsetenv(name);
+    else
+        ::setenv(name, value.c_str(), 1);
+#endif
+}
+
+void SetHomeFolder(const std::filesystem::path& folder)
+{
+#if defined(_WIN32)
+    SetEnvironment("USERPROFILE", folder.string());
+#else
+    SetEnvironment("HOME", folder.string());
+#endif
+}
+
+int ProcessId()
+{
+#if defined(_WIN32)
+    return _getpid();
+#else
+    return ::getpid();
+#endif
+}
+
+void SetTimeZone(const char* zone)
+{
+    SetEnvironment("TZ", zone);
+#if defined(_WIN32)
+    _tzset();
+#else
+    ::tzset();
+#endif
+}
+
+uintptr_t LinkedPluginInstanceId(const std::string& bundle)
+{
+#if defined(_WIN32)
+    (void)bundle;
+    return reinterpret_cast<uintptr_t>(GetModuleHandleW(nullptr));
+#else
+    return reinterpret_cast<uintptr_t>(bundle.c_str());
+#endif
+}
+
+std::filesystem::path BuildPath(const std::string& path)
+{
+#if defined(_WIN32)
+    if (!path.empty() && path[0] == '/')
+        return std::filesystem::path("Z:" + path).make_preferred();
+#endif
+    return std::filesystem::path(path);
+}
+
+std::filesystem::path CopyProgram(const std::filesystem::path& program, const std::filesystem::path& folder)
+{
+    namespace fs = std::filesystem;
+    fs::path copy = folder / program.filename();
+    fs::copy_file(program, copy);
+    fs::permissions(copy, fs::perms::owner_all);
+#if defined(_WIN32)
+    // the host's plug-in library is found beside the program
+    fs::copy_file(program.parent_path() / "FMWrapper.dll", folder / "FMWrapper.dll");
+#endif
+    return copy;
+}
+
+std::string QuotedArgument(const std::string& text)
+{
+#if defined(_WIN32)
+    return "\"" + text + "\"";
+#else
+    return "'" + text + "'";
+#endif
+}
+
+int RunShellCommand(const std::string& command, const std::filesystem::path& output)
+{
+    std::string line = command + " > " + QuotedArgument(output.string()) + " 2>&1";
+#if defined(_WIN32)
+    line = "\"" + line + "\"";  // the shell takes off the outer quotes, keeping the inner ones
+#endif
+    return std::system(line.c_str());
+}

@@ -1,0 +1,42 @@
+// What tests need of the machine they run on, so that one test source serves both builds.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
+// The platform name and the line end of the function registry's texts of the build under test.
+extern const char* const kPlatformName;
+extern const char* const kRegistryLineEnd;
+// Whether a host string longer than the host's buffer is cut to fit (Windows) or left out (macOS).
+extern const bool kHostStringsAreCut;
+// The end of a log record on the standard log stream: the record's CR and the line feed, which the
+// Windows C library writes in text mode as CR LF.
+extern const char* const kStandardStreamLineEnd;
+// How many parents of the host program's file lead to the folder holding "Logs" on a server host
+// and on a web publishing host.
+extern const int kServerLogParentSteps;
+extern const int kWebLogParentSteps;
+// `text` with each carriage return made the registry's line end.
+std::string WithRegistryLineEnds(const std::string& text);
+
+// Sets an environment variable of this process (seen by the plug-in too); an empty value removes it.
+void SetEnvironment(const char* name, const std::string& value);
+// Makes `folder` the user's home folder as the plug-in looks it up.
+void SetHomeFolder(const std::filesystem::path& folder);
+int ProcessId();
+// Sets the process's time zone (TZ) for the C library's local time.
+void SetTimeZone(const char* zone);
+// The plug-in's module as the host names it in the call record, for plug-in code linked into this
+// test program: its bundle on macOS (`bundle`), this program itself on Windows.
+uintptr_t LinkedPluginInstanceId(const std::string& bundle);
+
+// A path the build wrote in its Unix form, as this program names the same file.
+std::filesystem::path BuildPath(const std::string& path);
+// Copies a program of the build, with the libraries it loads from its own folder, into `folder`;
+// answers the copy.
+std::filesystem::path CopyProgram(const std::filesystem::path& program, const std::filesystem::path& folder);
+// Runs a command line through the system's shell with its output into `output`; answers the exit
+// status. Every argument is one word (see QuotedArgument).
+int RunShellCommand(const std::string& command, const std::filesystem::path& output);
+std::string QuotedArgument(const std::string& text);
