@@ -1,7 +1,4 @@
 // Start-up, registration, idle, get-string and shutdown as the host sees them.
-#include <pwd.h>
-#include <unistd.h>
-
 #include "E2ETestSupport.h"
 
 namespace {
@@ -53,7 +50,7 @@ TEST_F(StartupVersionTest, LogsProductHostAndUserAtStartUp)
 TEST_F(PluginTest, LogsTheLoginNameOfTheUserAtStartUp)
 {
     Start();
-    const std::string login = ::getpwuid(::geteuid())->pw_name;
+    const std::string login = LoginName();
     std::string log = ReadFile(DesktopLogPath());
     EXPECT_NE(log.find("[info] - User name: " + login + "\r\n"), std::string::npos) << log;
 }

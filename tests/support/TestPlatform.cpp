@@ -7,6 +7,7 @@
 #include <process.h>
 #include <windows.h>
 #else
+#include <pwd.h>
 #include <unistd.h>
 #endif
 
@@ -65,6 +66,18 @@ int ProcessId()
     return _getpid();
 #else
     return ::getpid();
+#endif
+}
+
+std::string LoginName()
+{
+#if defined(_WIN32)
+    char name[257] = {0};
+    DWORD size = sizeof(name);
+    return GetUserNameA(name, &size) ? name : "";
+#else
+    const passwd* entry = ::getpwuid(::geteuid());
+    return entry ? entry->pw_name : "";
 #endif
 }
 

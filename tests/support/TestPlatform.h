@@ -25,6 +25,8 @@ void SetEnvironment(const char* name, const std::string& value);
 // Makes `folder` the user's home folder as the plug-in looks it up.
 void SetHomeFolder(const std::filesystem::path& folder);
 int ProcessId();
+// The login name of the user running the tests, as the system gives it.
+std::string LoginName();
 // Sets the process's time zone (TZ) for the C library's local time.
 void SetTimeZone(const char* zone);
 // The plug-in's module as the host names it in the call record, for plug-in code linked into this
