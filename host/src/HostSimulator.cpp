@@ -217,7 +217,9 @@ bool Host::Load(std::string* error)
 
 intptr_t Host::Send(fmx::uint8 message, uint64_t parm1, uint64_t parm2, uint64_t parm3, intptr_t result)
 {
-    FMX_ExternCallStruct pb{};
+    // the plug-in keeps the record's address for the calls that follow, as with the real host
+    FMX_ExternCallStruct& pb = mCallRecord;
+    pb = FMX_ExternCallStruct{};
     pb.extnVersion = mOptions.extnVersion;
     pb.whichCall = message;
     pb.parm1 = parm1;

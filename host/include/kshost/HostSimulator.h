@@ -81,6 +81,7 @@ public:
 private:
     HostOptions mOptions;
     FMX_ExternCallProc mEntry = nullptr;
+    FMX_ExternCallStruct mCallRecord{};
     std::u16string mVersionUnits;
     std::string mBundlePath;
     uintptr_t mModule = 0;       // the plug-in's library where the host names it by its module
