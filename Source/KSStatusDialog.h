@@ -1,4 +1,5 @@
-// The status dialog's settings and state; one instance.
+// The status dialog's settings and state; one instance. The window itself is the platform's
+// progress window.
 #pragma once
 
 #include <string>
@@ -7,6 +8,9 @@
 
 class KSStatusDialog {
 public:
+    enum TextMode { kAutoText = 0, kCustomText = 1, kCombinedText = 2 };
+    enum ProgressMode { kShowInfinity = 0, kShowProgress = 1 };
+
     KSStatusDialog();
     virtual ~KSStatusDialog();
 
@@ -14,17 +18,30 @@ public:
     static void DestroyInstance();
     static KSStatusDialog& Instance();
 
+    // Opens the window; 0, or -15 on a server host.
+    short CreateStatus();
+    // Closes the window; 0, or -15 on a server host.
+    short HideStatus();
+    // The number of steps of the operation that follows; 0, or -15 on a server host.
+    short SetProgressTotal(long total);
+    // Moves to `position` (-1: one step on) with `text`; the progress window's answer: 0, 112 when
+    // no window is open, 1 when the user cancelled.
+    short UpdateStatus(long position, const std::wstring& text);
     bool IsShown() const { return mShown; }
 
 private:
     static KSInstanceSlot<KSStatusDialog> sKSStatusDialog;
 
+    // Marks the dialog disabled for good on a server host; answers whether it is disabled.
+    bool DisabledOnServer();
+
+    bool mDisabled = false;
+    bool mShown = false;
+    long mPosition = 0;
     std::wstring mTitle;
     bool mAllowCancel = true;
     std::wstring mCancelLabel = L"Cancel";
-    std::string mTextMode = "autoText";
+    TextMode mTextMode = kAutoText;
     std::wstring mCustomText;
-    std::string mProgressMode = "showInfinity";
-    long mPosition = 0;
-    bool mShown = false;
+    ProgressMode mProgressMode = kShowInfinity;
 };

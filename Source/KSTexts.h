@@ -55,4 +55,41 @@ constexpr const char* kGrepReturnedLine = "grep returned:\n";
 // macOS platform layer: file dates as text (day, month, four-digit year, 12-hour clock)
 constexpr const char* kDateTextPattern = "dd/MM/yyyy h:mm a";
 
+// host path texts
+constexpr const wchar_t* kPrefixFile = L"file:";
+constexpr const wchar_t* kPrefixFileMac = L"filemac:";
+constexpr const wchar_t* kPrefixFileWin = L"filewin:";
+constexpr const wchar_t* kPrefixFmNet = L"fmnet:";
+// Every host path prefix, in the order a text is tested against them.
+constexpr const wchar_t* kHostPathPrefixes[] = {L"file:",  L"filemac:",  L"filewin:",  L"image:",  L"imagemac:",
+                                                L"imagewin:", L"movie:", L"moviemac:", L"moviewin:", L"fmnet:"};
+constexpr const wchar_t* kVolumesFolder = L"/Volumes";
+constexpr const char* kNoNativePath = "Can not create native path from ";
+constexpr const char* kSeems = "Seems";
+constexpr const char* kItemDoesNotExist = " item realy does not exists. Resolved links with error message '";
+
+// item types, by code
+constexpr const wchar_t* kFMTypeWords[] = {L"folder", L"volume", L"quicktime", L"image", L"file", L"computer"};
+
+// folder copy, written to the standard error stream
+constexpr const char* kSourceDirectory = "Source directory ";
+constexpr const char* kNotADirectory = " does not exist or is not a directory.";
+constexpr const char* kDestinationDirectory = "Destination directory ";
+constexpr const char* kAlreadyExists = " already exists.";
+constexpr const char* kUnableToCreateDestination = "Unable to create destination directory";
+constexpr const char* kCannotUncomplete = "cannot uncomplete a path relative path from a rooted base";
+
+// host calculations and scripts
+constexpr const char* kNoHostCallRecord = "no host call record";
+constexpr const char* kUnableToSetCurrentEnv = "Unable to set current env";
+constexpr const char* kUnableToEvaluate = "Unable to evaluate the code: ";
+constexpr const char* kCalcAllowAbortState = "Get ( AllowAbortState )";
+constexpr const char* kCalcTemporaryPath = "Get ( TemporaryPath )";
+constexpr const char* kCalcLayoutName = "Get ( LayoutName )";
+constexpr const char* kCalcFileName = "Get ( FileName )";
+constexpr const char* kCalcFilePath = "Get(FilePath)";
+constexpr const char* kCalcWindowMode = "Get ( WindowMode )";
+constexpr const char* kCalcStatusAreaState = "Get ( StatusAreaState )";
+constexpr const char* kCalcUseSystemFormatsState = "Get ( UseSystemFormatsState )";
+
 }  // namespace kstext

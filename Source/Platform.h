@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "KSHostRecords.h"
 #include "fmx/FMXValues.h"
 
 typedef std::unique_ptr<std::wstring> WStringPtr;
@@ -61,6 +62,27 @@ int HostProgramParentSteps(bool webPublishing);
 short GetErrorFromSystemErrorCode(int systemError);
 std::wstring utf8_to_wstring(const std::string& text);
 std::string wstring_to_utf8(const std::wstring& text);
+
+// ---- Host path texts: the build's own forms (the shared wrappers are in Utilities/KSPathConversion.h)
+
+// A host path text of this build's forms to a native path. Bit 0 of `flags` reads a "file:" text
+// as relative to the current database file's folder.
+bool GetTextAsFilePath(std::wstring& native, const std::wstring& text, unsigned flags);
+// A native path (or a host path text of a kind this build writes) to this build's host path text;
+// `reference` is written only when the answer is true.
+bool GetFilePathAsFileRef(std::wstring& reference, const std::wstring& path);
+// What a kind word holds when it names the other build's host path texts: "win" or "mac".
+const wchar_t* OtherPlatformKindMark();
+// Removes one trailing separator from a converted native path where the build allows it.
+void RemoveTrailingSeparator(std::wstring& native);
+// The item type (kFMTypeFolder, kFMTypeVolume or kFMTypeComputer) of a folder from its host path
+// text; `folderPath` is its native path, ending in a separator.
+unsigned long GetFolderFMType(const std::wstring& reference, const std::wstring& folderPath);
+
+// ---- Host window
+
+// How far the host's layout view is scrolled in `window`.
+bool GetLayoutOffset(KSHostWindow window, FMMode mode, Point& offset);
 
 // ---- Attributes
 

@@ -13,6 +13,7 @@
 
 #include "KSPluginEntry.h"
 #include "TestPlatform.h"
+#include "fmx/FMXHostControl.h"
 
 namespace fs = std::filesystem;
 
@@ -53,6 +54,8 @@ void StartPluginOnce()
     pb.parm1 = kFMXT_Pro;
     pb.parm2 = reinterpret_cast<uintptr_t>(version.c_str());
     pb.instanceID = LinkedPluginInstanceId(bundle);
+    pb.cStartScript = &FMXHost_StartScript;
+    pb.cCurrentEnv = &FMXHost_SetCurrentEnv;
     FMExternCallProc(&pb);
     ASSERT_EQ(pb.result, fmx::kCurrentExtnVersion);
 }

@@ -1,0 +1,246 @@
+#include "KSFileSystemHelpers.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <iostream>
+#include <stdexcept>
+
+#include <boost/filesystem/fstream.hpp>
+#include <boost/filesystem/operations.hpp>
+
+#include "KSFileMakerPlugin.h"
+#include "KSStatusDialog.h"
+#include "KSTexts.h"
+#include "Platform.h"
+#include "Utilities/KSPathConversion.h"
+
+namespace fs = boost::filesystem;
+
+namespace {
+
+// Steps the status dialog one item on when it is shown; true when the user cancelled.
+bool StepCancelled()
+{
+    if (KSFileMakerPlugin::Instance().running_on_server())
+        return false;
+    KSStatusDialog& dialog = KSStatusDialog::Instance();
+    return dialog.IsShown() && dialog.UpdateStatus(-1, std::wstring()) == 1;
+}
+
+// The components of a path, without the "." a trailing separator adds.
+std::vector<fs::path> Components(const fs::path& path)
+{
+    std::vector<fs::path> components;
+    for (const fs::path& component : path)
+        if (component != ".")
+            components.push_back(component);
+    return components;
+}
+
+// `item` is `folder` or lies inside it.
+bool IsWithin(const fs::path& item, const fs::path& folder)
+{
+    std::vector<fs::path> inside = Components(item), outside = Components(folder);
+    return inside.size() >= outside.size() && std::equal(outside.begin(), outside.end(), inside.begin());
+}
+
+// A link to a folder that holds, or is, one of the folders being copied: following it would copy
+// the copy again.
+bool LeadsBackIntoCopy(const fs::path& entry, const std::vector<fs::path>& copying)
+{
+    if (!fs::is_symlink(fs::symlink_status(entry)))
+        return false;
+    fs::path target = fs::canonical(entry);
+    return std::any_of(copying.begin(), copying.end(), [&](const fs::path& folder) { return IsWithin(folder, target); });
+}
+
+void ReportFileSystemError(const fs::filesystem_error& error)
+{
+    std::cerr << error.what() << '\n';
+}
+
+int CopyTree(const fs::path& source, const fs::path& destination, std::vector<fs::path>& copying);
+
+// Copies the entries of `source` into `destination`: folders through CopyTree, everything else
+// through the platform's copy. A file that fails does not stop the others.
+int CopyEntries(const fs::path& source, const fs::path& destination, std::vector<fs::path>& copying)
+{
+    int firstFailure = 0;
+    auto remember = [&firstFailure](int code) {
+        if (firstFailure == 0)
+            firstFailure = code;
+    };
+    try {
+        for (fs::directory_iterator it(source), end; it != end; ++it) {
+            const fs::path entry = it->path();
+            const fs::path target = destination / entry.filename();
+            try {
+                if (fs::is_directory(fs::status(entry)) && !LeadsBackIntoCopy(entry, copying)) {
+                    int nested = CopyTree(entry, target, copying);
+                    if (nested != 0)
+                        return nested;
+                    continue;
+                }
+                short copied = FileCopy(MakeWStringPtr(entry.wstring()), MakeWStringPtr(target.wstring()));
+                if (copied != 0)
+                    remember(copied);
+                if (StepCancelled())
+                    return -81;
+            } catch (const fs::filesystem_error& error) {
+                ReportFileSystemError(error);
+                remember(-58);
+            }
+        }
+    } catch (const fs::filesystem_error& error) {
+        ReportFileSystemError(error);
+        remember(-58);
+    }
+    return firstFailure;
+}
+
+int CopyTree(const fs::path& source, const fs::path& destination, std::vector<fs::path>& copying)
+{
+    fs::path canonicalSource;
+    try {
+        if (!fs::is_directory(fs::status(source))) {
+            std::cerr << kstext::kSourceDirectory << source.string() << kstext::kNotADirectory << '\n';
+            return 2;
+        }
+        if (fs::exists(fs::symlink_status(destination))) {
+            std::cerr << kstext::kDestinationDirectory << destination.string() << kstext::kAlreadyExists << '\n';
+            return -75;
+        }
+        canonicalSource = fs::canonical(source);
+        if (IsWithin(fs::weakly_canonical(destination), canonicalSource))
+            return -80;
+        if (!fs::create_directories(destination)) {
+            std::cerr << kstext::kUnableToCreateDestination << destination.string() << '\n';
+            return -58;
+        }
+    } catch (const fs::filesystem_error& error) {
+        ReportFileSystemError(error);
+        return -58;
+    }
+    if (StepCancelled())
+        return -81;
+    copying.push_back(canonicalSource);
+    int result = CopyEntries(source, destination, copying);
+    copying.pop_back();
+    return result;
+}
+
+// 1 for anything but a folder; for a folder the number of items in its tree that `counts` accepts.
+long CountTreeItems(const std::wstring& path, bool (*counts)(const fs::path&))
+{
+    const fs::path item(path);
+    if (!fs::is_directory(fs::status(item)))
+        return 1;
+    long count = 0;
+    for (fs::recursive_directory_iterator it(item), end; it != end; ++it)
+        if (counts(it->path()))
+            ++count;
+    return count;
+}
+
+}  // namespace
+
+bool GetFilePathListFromText(const std::wstring& text, std::vector<std::wstring>& paths, bool& isList)
+{
+    isList = false;
+    if (text.empty())
+        return false;
+    size_t start = 0;
+    for (;;) {
+        size_t carriageReturn = text.find(L'\r', start);
+        size_t end = carriageReturn == std::wstring::npos ? text.size() : carriageReturn;
+        if (carriageReturn != std::wstring::npos)
+            isList = true;
+        std::wstring native;
+        if (!GetTextAsFilePathFromPathOrRef(native, text.substr(start, end - start), 0))
+            return false;
+        paths.push_back(native);
+        start = end + 1;
+        if (start >= text.size())
+            return !paths.empty();
+    }
+}
+
+int64_t GetFileSize(const std::wstring& path)
+{
+    const fs::path item(path);
+    if (!fs::is_directory(fs::status(item)))
+        return static_cast<int64_t>(fs::file_size(item));
+    int64_t total = 0;
+    for (fs::recursive_directory_iterator it(item), end; it != end; ++it)
+        if (!fs::is_directory(fs::status(it->path())))
+            total += static_cast<int64_t>(fs::file_size(it->path()));
+    return total;
+}
+
+long GetFileAndFolderCount(const std::wstring& path)
+{
+    return CountTreeItems(path, [](const fs::path&) { return true; });
+}
+
+long GetFileCount(const std::wstring& path)
+{
+    return CountTreeItems(path, [](const fs::path& item) { return fs::is_regular_file(fs::status(item)); });
+}
+
+int CopyFolderRecursive(const fs::path& source, const fs::path& destination)
+{
+    std::vector<fs::path> copying;
+    return CopyTree(source, destination, copying);
+}
+
+short write_to_file(const fs::path& file, const std::vector<char>& bytes, std::ios_base::openmode mode)
+{
+    try {
+        const fs::path folder = file.parent_path();
+        if (!folder.empty() && !fs::exists(folder))
+            fs::create_directories(folder);
+    } catch (const fs::filesystem_error& error) {
+        return static_cast<short>(error.code().value());
+    }
+    errno = 0;
+    try {
+        fs::ofstream out;
+        out.exceptions(std::ios::failbit | std::ios::badbit);
+        out.open(file, std::ios::out | std::ios::binary | mode);
+        if (!bytes.empty())
+            out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        out.flush();
+        out.close();
+    } catch (const std::ios_base::failure&) {
+        // a failure the system gave no number is still a failure
+        return static_cast<short>(errno != 0 ? errno : EIO);
+    }
+    return 0;
+}
+
+fs::path NaiveUncomplete(fs::path path, fs::path base)
+{
+    if (path.has_root_path()) {
+        if (path.root_path() != base.root_path())
+            return path;
+        return NaiveUncomplete(path.relative_path(), base.relative_path());
+    }
+    if (base.has_root_path())
+        throw std::runtime_error(kstext::kCannotUncomplete);
+    fs::path::iterator p = path.begin(), b = base.begin();
+    while (p != path.end() && b != base.end() && *p == *b) {
+        ++p;
+        ++b;
+    }
+    fs::path relative;
+    for (; b != base.end(); ++b)
+        relative /= "..";
+    for (; p != path.end(); ++p)
+        relative /= *p;
+    return relative;
+}
+
+bool pathInVector(std::vector<std::string> paths, const std::string& path)
+{
+    return std::find(paths.begin(), paths.end(), path) != paths.end();
+}

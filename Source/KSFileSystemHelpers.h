@@ -1,0 +1,37 @@
+// Path lists and the file-system helpers the multi-item functions share.
+#pragma once
+
+#include <cstdint>
+#include <ios>
+#include <string>
+#include <vector>
+
+#include <boost/filesystem/path.hpp>
+
+// Splits `text` at carriage returns and appends the native path of each piece to `paths`;
+// `isList` tells whether the text held a carriage return. False for an empty text, and at the
+// first piece that does not convert (the paths before it stay in `paths`).
+bool GetFilePathListFromText(const std::wstring& text, std::vector<std::wstring>& paths, bool& isList);
+
+// The size of a file, or of every item in a folder's tree that is not a folder. File-system errors
+// throw.
+int64_t GetFileSize(const std::wstring& path);
+// 1 for anything but a folder; for a folder the number of items in its tree.
+long GetFileAndFolderCount(const std::wstring& path);
+// 1 for anything but a folder; for a folder the number of files in its tree.
+long GetFileCount(const std::wstring& path);
+
+// Copies the folder `source` to `destination` (which must not exist yet) item by item, stepping
+// the status dialog. 0 when every item was copied; 2 no source folder; -75 the destination exists;
+// -80 the destination lies inside the source; -58 the destination could not be made or the source
+// could not be read; -81 cancelled; else the first code FileCopy answered.
+int CopyFolderRecursive(const boost::filesystem::path& source, const boost::filesystem::path& destination);
+
+// Writes `bytes` to `file` (its folder made first) with `mode` (std::ios::app or std::ios::trunc);
+// 0, or the system's error number.
+short write_to_file(const boost::filesystem::path& file, const std::vector<char>& bytes, std::ios_base::openmode mode);
+
+// `path` written relative to `base`. Throws std::runtime_error for a relative path and a rooted base.
+boost::filesystem::path NaiveUncomplete(boost::filesystem::path path, boost::filesystem::path base);
+
+bool pathInVector(std::vector<std::string> paths, const std::string& path);

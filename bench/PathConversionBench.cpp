@@ -1,0 +1,98 @@
+// Converts 100,000 native paths of existing files and folders to host path texts and back, and
+// prints how many paths a second each direction manages.
+//   build/bench/path_conversion_bench [count]
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "KSPluginEntry.h"
+#include "Platform.h"
+#include "Utilities/KSPathConversion.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Starts the plug-in as the host does, with `home` as the home folder of its log.
+void StartPlugin(const fs::path& home)
+{
+    fs::create_directories(home / "Documents");
+    ::setenv("HOME", home.c_str(), 1);
+    static const std::u16string version = u"Pro 19.6.1";
+    static FMX_ExternCallStruct pb{};
+    pb.extnVersion = 57;
+    pb.whichCall = fmx::kFMXT_Init;
+    pb.parm1 = kFMXT_Pro;
+    pb.parm2 = reinterpret_cast<uintptr_t>(version.c_str());
+    FMExternCallProc(&pb);
+}
+
+void StopPlugin()
+{
+    static FMX_ExternCallStruct pb{};
+    pb.whichCall = fmx::kFMXT_Shutdown;
+    FMExternCallProc(&pb);
+}
+
+// 100 folders of 10 files each, and the folders themselves.
+std::vector<std::wstring> MakeTree(const fs::path& root)
+{
+    std::vector<std::wstring> paths;
+    for (int folder = 0; folder < 100; ++folder) {
+        fs::path dir = root / ("Folder " + std::to_string(folder));
+        fs::create_directories(dir);
+        paths.push_back(utf8_to_wstring(dir.string()));
+        for (int file = 0; file < 10; ++file) {
+            fs::path item = dir / ("Item " + std::to_string(file) + ".txt");
+            std::ofstream(item) << "x";
+            paths.push_back(utf8_to_wstring(item.string()));
+        }
+    }
+    return paths;
+}
+
+double Seconds(std::chrono::steady_clock::time_point since)
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    const long count = argc > 1 ? std::atol(argv[1]) : 100000;
+    const fs::path root = fs::temp_directory_path() / ("kestrune-bench-" + std::to_string(::getpid()));
+    StartPlugin(root / "home");
+    const std::vector<std::wstring> paths = MakeTree(fs::canonical(fs::temp_directory_path()) / root.filename() / "tree");
+
+    std::vector<std::wstring> texts(static_cast<size_t>(count));
+    auto start = std::chrono::steady_clock::now();
+    for (long i = 0; i < count; ++i)
+        GetFilePathAsFileRefFromPathOrRef(texts[static_cast<size_t>(i)], paths[static_cast<size_t>(i) % paths.size()]);
+    double toText = Seconds(start);
+
+    long mismatches = 0;
+    start = std::chrono::steady_clock::now();
+    for (long i = 0; i < count; ++i) {
+        std::wstring native;
+        GetTextAsFilePathFromPathOrRef(native, texts[static_cast<size_t>(i)], 0);
+        if (native != paths[static_cast<size_t>(i) % paths.size()])
+            ++mismatches;
+    }
+    double toNative = Seconds(start);
+
+    StopPlugin();
+    fs::remove_all(root);
+    std::cout << count << " paths\n"
+              << "native to host path text: " << static_cast<long>(count / toText) << " paths/s\n"
+              << "host path text to native: " << static_cast<long>(count / toNative) << " paths/s\n"
+              << "round trip:               " << static_cast<long>(count / (toText + toNative)) << " paths/s\n"
+              << "mismatches: " << mismatches << "\n";
+    return mismatches == 0 ? 0 : 1;
+}

@@ -1,0 +1,20 @@
+// The host records as the Windows build lays them out: those of the system's RECT and POINT.
+#pragma once
+
+#include <cstdint>
+
+// The host window's handle (the system's HWND).
+struct HWND__;
+typedef HWND__* KSHostWindow;
+
+struct Rect {
+    int32_t left;
+    int32_t top;
+    int32_t right;
+    int32_t bottom;
+};
+
+struct Point {
+    int32_t h;
+    int32_t v;
+};

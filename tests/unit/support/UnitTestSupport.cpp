@@ -1,0 +1,40 @@
+#include "UnitTestSupport.h"
+
+#include <fstream>
+
+#include "KSFileMakerPlugin.h"
+#include "KSStatusDialog.h"
+#include "fmx/FMXHostControl.h"
+
+namespace fs = std::filesystem;
+
+void PluginUnitTest::SetUp()
+{
+    StartedPluginTest::SetUp();
+    FMXHost_Reset();
+    SetApplicationType(kFMXT_Pro);
+    KSStatusDialog::CreateInstance();
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    dir = fs::path(LogPath()).parent_path().parent_path() / (std::string(info->test_suite_name()) + "." + info->name());
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    dir = fs::canonical(dir);
+}
+
+void PluginUnitTest::TearDown()
+{
+    std::error_code ignored;
+    fs::remove_all(dir, ignored);
+}
+
+fs::path PluginUnitTest::MakeFile(const fs::path& path, const std::string& bytes)
+{
+    fs::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << bytes;
+    return path;
+}
+
+void SetApplicationType(fmx::uint8 type)
+{
+    KSFileMakerPlugin::Instance().set_fmx_application(type);
+}

@@ -1,0 +1,30 @@
+// A test with the plug-in started, a desktop host, a fresh status dialog, the host stand-in
+// reset, and a temporary folder of its own.
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+#include <boost/filesystem/path.hpp>
+
+#include "KSLogger.h"
+#include "StartedPlugin.h"
+#include "fmx/FMXExtern.h"
+
+class PluginUnitTest : public StartedPluginTest {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Makes a file holding `bytes` (folders on the way made too).
+    std::filesystem::path MakeFile(const std::filesystem::path& path, const std::string& bytes = "x");
+
+    std::filesystem::path dir;  // links resolved
+};
+
+void SetApplicationType(fmx::uint8 type);
+
+inline boost::filesystem::path BoostPath(const std::filesystem::path& path)
+{
+    return boost::filesystem::path(path.native());
+}
