@@ -1,8 +1,6 @@
 // Converts 100,000 native paths of existing files and folders to host path texts and back, and
 // prints how many paths a second each direction manages.
 //   build/bench/path_conversion_bench [count]
-#include <unistd.h>
-
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -13,6 +11,7 @@
 
 #include "KSPluginEntry.h"
 #include "Platform.h"
+#include "TestPlatform.h"
 #include "Utilities/KSPathConversion.h"
 
 namespace fs = std::filesystem;
@@ -23,7 +22,7 @@ namespace {
 void StartPlugin(const fs::path& home)
 {
     fs::create_directories(home / "Documents");
-    ::setenv("HOME", home.c_str(), 1);
+    SetHomeFolder(home);
     static const std::u16string version = u"Pro 19.6.1";
     static FMX_ExternCallStruct pb{};
     pb.extnVersion = 57;
@@ -67,7 +66,7 @@ double Seconds(std::chrono::steady_clock::time_point since)
 int main(int argc, char** argv)
 {
     const long count = argc > 1 ? std::atol(argv[1]) : 100000;
-    const fs::path root = fs::temp_directory_path() / ("kestrune-bench-" + std::to_string(::getpid()));
+    const fs::path root = fs::temp_directory_path() / ("kestrune-bench-" + std::to_string(ProcessId()));
     StartPlugin(root / "home");
     const std::vector<std::wstring> paths = MakeTree(fs::canonical(fs::temp_directory_path()) / root.filename() / "tree");
 
@@ -88,7 +87,8 @@ int main(int argc, char** argv)
     double toNative = Seconds(start);
 
     StopPlugin();
-    fs::remove_all(root);
+    std::error_code ignored;  // Windows keeps the log file open to the end
+    fs::remove_all(root, ignored);
     std::cout << count << " paths\n"
               << "native to host path text: " << static_cast<long>(count / toText) << " paths/s\n"
               << "host path text to native: " << static_cast<long>(count / toNative) << " paths/s\n"
