@@ -99,5 +99,6 @@ fs::path makeAbsolute(const fs::path& path)
         LogUnresolvedItem(path, error.message(), false);
         return path;
     }
-    return resolved;
+    // the library may join a Windows root with "/"
+    return resolved.make_preferred();
 }

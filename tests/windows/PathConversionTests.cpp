@@ -21,34 +21,29 @@ protected:
         MakeFile(dir / "DB" / "Contacts.fmp12");
         MakeFile(dir / "DB" / "notes.txt");
         MakeFile(dir / "clip.mov");
+        // the host names its current file in the "file:" form
+        FMXHost_SetCalculation("Get(FilePath)", LogText(L"file:/" + Generic(L"DB/Contacts.fmp12")).c_str(), 0);
     }
-    // The "filewin:" text of an item in the test's folder.
-    std::wstring HostText(const std::wstring& relative) const
+    // An item in the test's folder with forward slashes.
+    std::wstring Generic(const std::wstring& relative) const
     {
         std::wstring generic = (dir / relative).wstring();
         std::replace(generic.begin(), generic.end(), L'\\', L'/');
-        return L"filewin:/" + generic;
+        return generic;
     }
+    std::wstring HostText(const std::wstring& relative) const { return L"filewin:/" + Generic(relative); }
 };
 
 }  // namespace
 
 TEST_F(WindowsPathConversion, TextToNative)
 {
-    const struct {
-        const wchar_t* text;
-        const wchar_t* native;
-    } cases[] = {
-        {L"filewin:/C:/Data/a.txt", L"C:\\Data\\a.txt"},
-        {L"file:/D:/Data/Report.txt", L"D:\\Data\\Report.txt"},
-        {L"filewin://server/share/a.txt", L"\\\\server\\share\\a.txt"},
-        {L"fmnet:/192.168.1.5/Sales", L"/192.168.1.5/Sales"},
-    };
-    for (const auto& c : cases) {
-        std::wstring native;
-        EXPECT_TRUE(GetTextAsFilePath(native, c.text, 0)) << LogText(c.text);
-        EXPECT_EQ(native, c.native) << LogText(c.text);
-    }
+    // the texts themselves are the forms' tables; here the operation, its relative form and its log
+    std::wstring native;
+    EXPECT_TRUE(GetTextAsFilePath(native, L"filewin://server/share/a.txt", 0));
+    EXPECT_EQ(native, L"\\\\server\\share\\a.txt");
+    EXPECT_TRUE(GetTextAsFilePath(native, L"file:notes.txt", 1));
+    EXPECT_EQ(native, (dir / "DB" / "notes.txt").wstring());
     for (const wchar_t* text : {L"filemac:/Macintosh HD/a.txt", L"FILEWIN:/D:/x", L"C:\\Data\\a.txt"}) {
         std::wstring native;
         EXPECT_FALSE(GetTextAsFilePath(native, text, 0)) << LogText(text);
@@ -73,7 +68,6 @@ TEST_F(WindowsPathConversion, NativeToText)
         {(dir / "DB").wstring(), HostText(L"DB") + L"/"},
         {L"notes.txt", HostText(L"DB/notes.txt")},
     };
-    FMXHost_SetCalculation("Get(FilePath)", LogText(L"file:/" + HostText(L"DB/Contacts.fmp12").substr(9)).c_str(), 0);
     for (const auto& c : cases) {
         std::wstring text;
         EXPECT_TRUE(GetFilePathAsFileRef(text, c.path)) << LogText(c.path);
