@@ -16,11 +16,7 @@ TEST_F(ItemTypes, FoldersVolumesAndFiles)
     fs::create_directories(dir / "pictures.jpg");
     for (const char* name : {"clip.mov", "photo.jpg", "photo.JPG", "a.txt", "movie.MOV"})
         MakeFile(dir / name);
-    const struct {
-        std::wstring path;
-        unsigned long type;
-        std::wstring extended;
-    } cases[] = {
+    ExpectItemTypes({
         {L"/", kFMTypeVolume, L"/"},
         {dir.wstring(), kFMTypeFolder, dir.wstring() + L"/"},
         {(dir / "pictures.jpg").wstring(), kFMTypeFolder, (dir / "pictures.jpg/").wstring()},
@@ -33,14 +29,7 @@ TEST_F(ItemTypes, FoldersVolumesAndFiles)
         {(dir / "missing.mpg").wstring(), kFMTypeMovie, (dir / "missing.mpg").wstring()},
         {(dir / "missing/").wstring(), kFMTypeFolder, (dir / "missing/").wstring()},
         {L"/Volumes/Data/", kFMTypeFolder, L"/Volumes/Data/"},
-    };
-    for (const auto& c : cases) {
-        std::wstring path = c.path;
-        unsigned long type = 99;
-        EXPECT_EQ(GetFMType(path, type), 0) << LogText(c.path);
-        EXPECT_EQ(type, c.type) << LogText(c.path);
-        EXPECT_EQ(path, c.extended) << LogText(c.path);
-    }
+    });
 }
 
 TEST_F(ItemTypes, AFolderWithoutAHostPathText)

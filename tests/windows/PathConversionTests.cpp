@@ -103,21 +103,10 @@ TEST_F(WindowsPathConversion, DriveRootsKeepTheirBackslash)
 
 TEST_F(WindowsPathConversion, ItemTypes)
 {
-    const struct {
-        std::wstring path;
-        unsigned long type;
-        std::wstring extended;
-    } cases[] = {
+    ExpectItemTypes({
         {L"C:\\", kFMTypeVolume, L"C:\\"},
         {(dir / "DB").wstring(), kFMTypeFolder, (dir / "DB").wstring() + L"\\"},
         {(dir / "clip.mov").wstring(), kFMTypeMovie, (dir / "clip.mov").wstring()},
         {(dir / "photo.jpg").wstring(), kFMTypeImage, (dir / "photo.jpg").wstring()},
-    };
-    for (const auto& c : cases) {
-        std::wstring path = c.path;
-        unsigned long type = 99;
-        EXPECT_EQ(GetFMType(path, type), 0) << LogText(c.path);
-        EXPECT_EQ(type, c.type) << LogText(c.path);
-        EXPECT_EQ(path, c.extended) << LogText(c.path);
-    }
+    });
 }

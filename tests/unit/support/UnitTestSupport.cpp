@@ -4,6 +4,7 @@
 
 #include "KSFileMakerPlugin.h"
 #include "KSStatusDialog.h"
+#include "Utilities/KSMediaTypes.h"
 #include "fmx/FMXHostControl.h"
 
 namespace fs = std::filesystem;
@@ -37,4 +38,15 @@ fs::path PluginUnitTest::MakeFile(const fs::path& path, const std::string& bytes
 void SetApplicationType(fmx::uint8 type)
 {
     KSFileMakerPlugin::Instance().set_fmx_application(type);
+}
+
+void ExpectItemTypes(const std::vector<ItemTypeCase>& cases)
+{
+    for (const ItemTypeCase& c : cases) {
+        std::wstring path = c.path;
+        unsigned long type = 99;
+        EXPECT_EQ(GetFMType(path, type), 0) << LogText(c.path);
+        EXPECT_EQ(type, c.type) << LogText(c.path);
+        EXPECT_EQ(path, c.extended) << LogText(c.path);
+    }
 }

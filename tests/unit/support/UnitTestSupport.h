@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include <boost/filesystem/path.hpp>
 
@@ -23,6 +24,14 @@ protected:
 };
 
 void SetApplicationType(fmx::uint8 type);
+
+struct ItemTypeCase {
+    std::wstring path;
+    unsigned long type;
+    std::wstring extended;  // the path as GetFMType leaves it
+};
+// Every path has its item type.
+void ExpectItemTypes(const std::vector<ItemTypeCase>& cases);
 
 inline boost::filesystem::path BoostPath(const std::filesystem::path& path)
 {
