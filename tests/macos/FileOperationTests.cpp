@@ -40,6 +40,21 @@ TEST_F(FileOperationTest, CopiesAFileAndAFolderWithItsContents)
     EXPECT_EQ(ReadText(Path("source/inner/b.txt")), "beta");
 }
 
+TEST_F(FileOperationTest, CopiesLinksAsLinksAndLeavesTheirTargetsAlone)
+{
+    fs::path target = MakeFile("source/target.txt", "t");
+    ::chmod(target.c_str(), 0640);
+    fs::create_symlink(target, Path("source/absolute"));
+    fs::create_symlink("target.txt", Path("source/relative"));
+    EXPECT_EQ(FileCopy(P(Path("source")), P(Path("copied"))), 0);
+    EXPECT_EQ(FileCopy(P(Path("source/absolute")), P(Path("one-link"))), 0);
+    EXPECT_EQ(fs::status(target).permissions() & fs::perms::all, fs::perms(0640));
+    EXPECT_EQ(fs::read_symlink(Path("copied/absolute")), target);
+    EXPECT_EQ(fs::read_symlink(Path("copied/relative")), "target.txt");
+    EXPECT_EQ(fs::read_symlink(Path("one-link")), target);
+    EXPECT_EQ(fs::status(Path("copied/target.txt")).permissions() & fs::perms::all, fs::perms(0640));
+}
+
 TEST_F(FileOperationTest, CopyOntoAnExistingItemFailsAndChangesNothing)
 {
     MakeFile("new.txt", "new");

@@ -9,6 +9,7 @@
 #include "KSFileErrors.h"
 #include "KSFileMetadata.h"
 #include "KSFreedesktopTrash.h"
+#include "KSItemCopy.h"
 #include "KSMethodSwap.h"
 #include "KSSearchPaths.h"
 #include "KSStandInSettings.h"
@@ -114,10 +115,11 @@ static NSString* BasePath(SearchPathBase base, unsigned domain)
 {
     if (int refusal = CopyRefusal(PathOf([source path]), PathOf([destination path])))
         return KSFail(error, refusal, [destination path], 0);
-    NSError* theirs = nil;
-    if ([self ks_copyItemAtURL:source toURL:destination error:&theirs])
-        return YES;
-    return KSFail(error, KSCocoaCodeOf(theirs, FileAccess::kWrite), [destination path], 0);
+    // GNUstep's own copy sets a copied link's permissions on the link's target
+    FileAccess access = FileAccess::kWrite;
+    if (int failure = CopyItem(PathOf([source path]), PathOf([destination path]), access))
+        return KSFail(error, CocoaErrorFromErrno(failure, access), [destination path], failure);
+    return YES;
 }
 
 - (BOOL)ks_removeItemAtURL:(NSURL*)url error:(NSError**)error

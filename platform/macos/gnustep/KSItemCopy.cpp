@@ -1,0 +1,116 @@
+#include "KSItemCopy.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <vector>
+
+namespace ksgnustep {
+
+namespace {
+
+struct Descriptor {
+    int fd;
+    explicit Descriptor(int f) : fd(f) {}
+    ~Descriptor()
+    {
+        if (fd >= 0)
+            ::close(fd);
+    }
+};
+
+struct Folder {
+    DIR* dir;
+    explicit Folder(DIR* d) : dir(d) {}
+    ~Folder()
+    {
+        if (dir)
+            ::closedir(dir);
+    }
+};
+
+int Failed(FileAccess access, FileAccess& failedAccess)
+{
+    failedAccess = access;
+    return errno ? errno : EIO;
+}
+
+int CopyLink(const std::string& source, const std::string& destination, FileAccess& failedAccess)
+{
+    std::vector<char> target(4096);
+    ssize_t n = ::readlink(source.c_str(), target.data(), target.size() - 1);
+    if (n < 0)
+        return Failed(FileAccess::kRead, failedAccess);
+    target[static_cast<size_t>(n)] = 0;
+    if (::symlink(target.data(), destination.c_str()) != 0)
+        return Failed(FileAccess::kWrite, failedAccess);
+    return 0;
+}
+
+int CopyFile(const std::string& source, const std::string& destination, const struct stat& st, FileAccess& failedAccess)
+{
+    Descriptor in(::open(source.c_str(), O_RDONLY));
+    if (in.fd < 0)
+        return Failed(FileAccess::kRead, failedAccess);
+    Descriptor out(::open(destination.c_str(), O_WRONLY | O_CREAT | O_EXCL, st.st_mode & 07777));
+    if (out.fd < 0)
+        return Failed(FileAccess::kWrite, failedAccess);
+    std::vector<char> buffer(1 << 16);
+    for (;;) {
+        ssize_t n = ::read(in.fd, buffer.data(), buffer.size());
+        if (n < 0)
+            return Failed(FileAccess::kRead, failedAccess);
+        if (n == 0)
+            break;
+        for (ssize_t done = 0; done < n;) {
+            ssize_t w = ::write(out.fd, buffer.data() + done, static_cast<size_t>(n - done));
+            if (w < 0)
+                return Failed(FileAccess::kWrite, failedAccess);
+            done += w;
+        }
+    }
+    const struct timespec times[2] = {st.st_atim, st.st_mtim};
+    ::futimens(out.fd, times);
+    ::fchmod(out.fd, st.st_mode & 07777);
+    return 0;
+}
+
+int CopyFolder(const std::string& source, const std::string& destination, const struct stat& st, FileAccess& failedAccess)
+{
+    Folder folder(::opendir(source.c_str()));
+    if (!folder.dir)
+        return Failed(FileAccess::kRead, failedAccess);
+    if (::mkdir(destination.c_str(), 0700) != 0)
+        return Failed(FileAccess::kWrite, failedAccess);
+    while (struct dirent* entry = ::readdir(folder.dir)) {
+        std::string name = entry->d_name;
+        if (name == "." || name == "..")
+            continue;
+        if (int failure = CopyItem(source + "/" + name, destination + "/" + name, failedAccess))
+            return failure;
+    }
+    ::chmod(destination.c_str(), st.st_mode & 07777);
+    return 0;
+}
+
+}  // namespace
+
+int CopyItem(const std::string& source, const std::string& destination, FileAccess& failedAccess)
+{
+    struct stat st;
+    if (::lstat(source.c_str(), &st) != 0)
+        return Failed(FileAccess::kRead, failedAccess);
+    if (S_ISLNK(st.st_mode))
+        return CopyLink(source, destination, failedAccess);
+    if (S_ISDIR(st.st_mode))
+        return CopyFolder(source, destination, st, failedAccess);
+    if (S_ISREG(st.st_mode))
+        return CopyFile(source, destination, st, failedAccess);
+    failedAccess = FileAccess::kRead;
+    return ENOTSUP;
+}
+
+}  // namespace ksgnustep
