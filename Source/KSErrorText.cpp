@@ -24,3 +24,23 @@ std::wstring GetRunTimeErrorText(short& code)
     }
     return ErrorText(code, message) + L"\r";
 }
+
+std::wstring IncorrectParameter(const std::wstring& name)
+{
+    return ErrorText(-8, kstext::kIncorrectParametersAbout + name);
+}
+
+std::wstring ItemNotFound(const std::wstring& path)
+{
+    return ErrorText(-53, kstext::kItemNotFoundAt + path);
+}
+
+std::wstring FileAlreadyExists(const std::wstring& path)
+{
+    return ErrorText(-75, kstext::kFileAlreadyExistsAt + path);
+}
+
+std::wstring SystemCodeText(short code)
+{
+    return ErrorText(-99, kstext::kErrorUnknownSystemCode + std::to_wstring(code));
+}

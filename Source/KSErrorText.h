@@ -10,3 +10,12 @@ std::wstring ErrorText(short code, const std::wstring& message);
 // return, with the code's resource text: "-053 (Item not found)\r". A code without a resource text
 // gets the text of -99 and becomes -99.
 std::wstring GetRunTimeErrorText(short& code);
+
+// "-008 (Incorrect parameters - " + name + ")"
+std::wstring IncorrectParameter(const std::wstring& name);
+// "-053 (Item not found - " + path + ")"
+std::wstring ItemNotFound(const std::wstring& path);
+// "-075 (File already exists - " + path + ")"
+std::wstring FileAlreadyExists(const std::wstring& path);
+// "-099 (Error unknown, system code: " + code + ")"
+std::wstring SystemCodeText(short code);

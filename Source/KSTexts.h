@@ -33,6 +33,22 @@ constexpr const wchar_t* kLowMemory = L"-007 (Low Memory Error)";
 constexpr const wchar_t* kUnknownError = L"-099 (Unknown Error)";
 constexpr const wchar_t* kNotSupported = L"-015 (The operation is not supported the way it has been configured)";
 constexpr const wchar_t* kIncorrectType = L"-008 (Incorrect parameters - type)";
+constexpr const wchar_t* kItemNotFound = L"-053 (Item not found)";
+constexpr const wchar_t* kFileAlreadyExists = L"-075 (File already exists)";
+constexpr const wchar_t* kAccessDenied = L"-058 (Access denied)";
+constexpr const wchar_t* kFailedToOpenFile = L"-052 (Failed to open file)";
+constexpr const wchar_t* kCannotConvertText = L"-018 (Cannot read or write text in specified encoding)";
+// messages completed by a parameter's name, an item's path or a system code
+constexpr const wchar_t* kIncorrectParametersAbout = L"Incorrect parameters - ";
+constexpr const wchar_t* kItemNotFoundAt = L"Item not found - ";
+constexpr const wchar_t* kFileAlreadyExistsAt = L"File already exists - ";
+constexpr const wchar_t* kErrorUnknownSystemCode = L"Error unknown, system code: ";
+
+// item, text-file and volume functions
+constexpr const wchar_t* kAliasSuffix = L" alias";
+constexpr const char* kEncodingLine = "encoding:  ";
+constexpr const char* kAttributeLine = "attribute: ";
+constexpr const char* kResultsLine = "results: ";
 
 // macOS platform layer: the plug-in log
 constexpr const char* kIncorrectParameterPath = "Incorrect parameter - path";

@@ -112,6 +112,11 @@ short GetSystemFolder(StringPtr keyword, std::wstring& path);
 short GetMountedDrives(std::vector<std::wstring>& roots);
 short MountVolume(WStringPtr url, WStringPtr userName, WStringPtr password, WStringPtr mountPath);
 short UnMountVolume(WStringPtr mountPath);
+// Makes an alias of `source` at `link`: a symbolic link on macOS, a shell link on Windows.
+// Answers 0, or -58 when it cannot be made.
+short CreateAlias(const std::wstring& source, const std::wstring& link);
+// What an alias's name ends in after " alias": nothing on macOS, ".lnk" on Windows.
+const wchar_t* AliasFileExtension();
 
 // ---- The macOS build only
 

@@ -94,3 +94,13 @@ TEST_F(RunTimeErrorText, UsesTheResourceTextOrFallsBackToMinus99)
         EXPECT_EQ(code, c.recorded) << c.code;
     }
 }
+
+TEST(ErrorText, TextsThatNameAParameterAnItemOrASystemCode)
+{
+    EXPECT_EQ(IncorrectParameter(L"filePath"), L"-008 (Incorrect parameters - filePath)");
+    EXPECT_EQ(ItemNotFound(L"/a b/c.txt"), L"-053 (Item not found - /a b/c.txt)");
+    EXPECT_EQ(ItemNotFound(L""), L"-053 (Item not found - )");
+    EXPECT_EQ(FileAlreadyExists(L"/x"), L"-075 (File already exists - /x)");
+    EXPECT_EQ(SystemCodeText(53), L"-099 (Error unknown, system code: 53)");
+    EXPECT_EQ(SystemCodeText(-5000), L"-099 (Error unknown, system code: -5000)");
+}

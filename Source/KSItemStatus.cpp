@@ -1,0 +1,28 @@
+#include "KSItemStatus.h"
+
+#include <boost/filesystem/operations.hpp>
+
+namespace fs = boost::filesystem;
+
+namespace {
+
+bool Found(const fs::file_status& status, const boost::system::error_code& error)
+{
+    return !error && status.type() != fs::file_not_found && status.type() != fs::status_error;
+}
+
+}  // namespace
+
+bool ItemExists(const fs::path& native)
+{
+    boost::system::error_code error;
+    fs::file_status status = fs::status(native, error);
+    return Found(status, error);
+}
+
+bool ItemIsThere(const fs::path& native)
+{
+    boost::system::error_code error;
+    fs::file_status status = fs::symlink_status(native, error);
+    return Found(status, error);
+}

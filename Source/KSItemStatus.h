@@ -1,0 +1,9 @@
+// Whether an item is at a native path.
+#pragma once
+
+#include <boost/filesystem/path.hpp>
+
+// Something exists at the path, links followed: a link whose target is missing does not exist.
+bool ItemExists(const boost::filesystem::path& native);
+// Any item sits at the path, a link (even one whose target is missing) included.
+bool ItemIsThere(const boost::filesystem::path& native);

@@ -1,0 +1,175 @@
+// Reading whole text files and preparing text for writing.
+#include <fstream>
+#include <sstream>
+
+#include <boost/filesystem/operations.hpp>
+#include <gtest/gtest.h>
+
+#include "KSErrorState.h"
+#include "KSPlugin_Exception.h"
+#include "KSTextFile.h"
+#include "TestFolder.h"
+
+namespace fs = boost::filesystem;
+
+namespace {
+
+std::vector<std::string> Lines(const std::string& text)
+{
+    std::istringstream in(text);
+    std::vector<std::string> lines;
+    std::string line;
+    while (!safeGetline(in, line).eof())
+        lines.push_back(line);
+    return lines;
+}
+
+std::string Bytes(const std::vector<char>& v)
+{
+    return std::string(v.begin(), v.end());
+}
+
+class TextFileTest : public ::testing::Test {
+protected:
+    fs::path Write(const std::string& name, const std::string& bytes)
+    {
+        fs::path file = folder.Path() / name;
+        std::ofstream(file.string(), std::ios::binary) << bytes;
+        return file;
+    }
+    std::string Read(const std::string& bytes, const std::string& encoding)
+    {
+        return *ReadFileAsUTF8(Write("in.txt", bytes), encoding);
+    }
+    TestFolder folder;
+};
+
+}  // namespace
+
+TEST(SafeGetline, EndsLinesAtLfCrAndCrLf)
+{
+    using List = std::vector<std::string>;
+    const struct {
+        std::string text;
+        List lines;
+    } cases[] = {
+        {"", {}},
+        {"a", {"a"}},
+        {"a\nb", {"a", "b"}},
+        {"a\nb\n", {"a", "b"}},
+        {"a\r\nb", {"a", "b"}},
+        {"a\rb\r", {"a", "b"}},
+        {"a\n\nb", {"a", "", "b"}},
+        {"a\r\rb", {"a", "", "b"}},
+        {"a\n\r", {"a", ""}},
+        {std::string("a\0b", 3), {std::string("a\0b", 3)}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Lines(c.text), c.lines) << c.text;
+    EXPECT_EQ(JoinLines("a\r\nb\rc"), "a\nb\nc\n");
+    EXPECT_EQ(JoinLines(""), "");
+}
+
+TEST_F(TextFileTest, LineEndsBecomeLineFeeds)
+{
+    const struct {
+        std::string file, text;
+    } cases[] = {
+        {"a\nb", "a\nb"},
+        {"a\nb\n", "a\nb\n"},
+        {"a\r\nb", "a\nb\n"},
+        {"a\rb", "a\nb"},
+        {"a\r\nb\r\n", "a\nb\n"},
+        {"\xC3\xA9\r\xC3\xA9", "\xC3\xA9\n\xC3\xA9"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Read(c.file, "UTF-8"), c.text) << c.file;
+}
+
+TEST_F(TextFileTest, ConvertsFromTheNamedEncoding)
+{
+    EXPECT_EQ(Read("caf\xE9", "ISO-8859-1"), "caf\xC3\xA9");
+    EXPECT_EQ(Read("\x8E\r\x8E", "MACINTOSH"), "\xC3\xA9\n\xC3\xA9");
+    // An unknown name gives the joined lines unconverted, with a final line feed.
+    EXPECT_EQ(Read("caf\xE9\r\nx", "NO-SUCH-ENCODING"), "caf\xE9\nx\n");
+    EXPECT_EQ(Read("caf\xE9", "NO-SUCH-ENCODING"), "caf\xE9\n");
+    // Bytes that are no UTF-8 fall back to UTF-16.
+    EXPECT_EQ(Read(std::string("\xFF\xFE" "a\0\r\0b\0", 8), "UTF-8"), "a\nb");
+}
+
+TEST_F(TextFileTest, WideEncodingsKeepTheirCharacters)
+{
+    // U+0D0A holds both line-end bytes; only real line ends count.
+    const std::string utf16 = std::string("\xFF\xFE" "a\0\r\0\n\0\x0A\x0D\r\0", 12);
+    EXPECT_EQ(Read(utf16, "UTF-16"), "a\n\xE0\xB4\x8A\n");
+    const std::string utf32 = std::string("\xFF\xFE\0\0" "a\0\0\0\r\0\0\0b\0\0\0", 16);
+    EXPECT_EQ(Read(utf32, "UTF-32"), "a\nb");
+}
+
+TEST_F(TextFileTest, EmptyMissingAndFolders)
+{
+    EXPECT_EQ(Read("", "UTF-8"), "");
+
+    ks_last_error = 0;
+    ReadOutcome outcome = ReadOutcome::kRead;
+    EXPECT_EQ(*ReadFileAsUTF8(folder.Path() / "missing.txt", "UTF-8", &outcome), "");
+    EXPECT_EQ(outcome, ReadOutcome::kNotFound);
+    EXPECT_EQ(ks_last_error, 2);
+
+    EXPECT_THROW(ReadFileAsUTF8(folder.Path(), "UTF-8"), fs::filesystem_error);
+}
+
+TEST_F(TextFileTest, BinaryReading)
+{
+    EXPECT_EQ(Bytes(ReadFileAsBinary(Write("b.bin", std::string("\r\n\0\xFF", 4)))), std::string("\r\n\0\xFF", 4));
+    EXPECT_TRUE(ReadFileAsBinary(Write("e.bin", "")).empty());
+    try {
+        ReadFileAsBinary(folder.Path() / "missing.bin");
+        ADD_FAILURE();
+    } catch (const KSPlugin_Exception& e) {
+        EXPECT_EQ(e.GetErrorCode(), 2);
+    }
+}
+
+TEST(AppendControlWords, CaseIgnored)
+{
+    const struct {
+        const char* word;
+        AppendControl control;
+    } cases[] = {
+        {"", AppendControl::kAppend},          {"append", AppendControl::kAppend},
+        {"Append", AppendControl::kAppend},    {"appendLine", AppendControl::kAppendLine},
+        {"APPENDLINE", AppendControl::kAppendLine}, {"overwrite", AppendControl::kOverwrite},
+        {"OverWrite", AppendControl::kOverwrite},   {"add", AppendControl::kInvalid},
+        {"append ", AppendControl::kInvalid},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ParseAppendControl(c.word), c.control) << c.word;
+}
+
+TEST(TextAsFileBytes, LineEndsAndEncodings)
+{
+    const struct {
+        std::string text;
+        AppendControl control;
+        std::string encoding, bytes;
+    } cases[] = {
+        {"x", AppendControl::kAppend, "UTF-8", "x"},
+        {"x", AppendControl::kAppendLine, "UTF-8", "\nx"},
+        {"a\rb", AppendControl::kOverwrite, "UTF-8", "a\r\nb"},
+        {"a\nb", AppendControl::kOverwrite, "UTF-8", "a\nb"},
+        {"a\r\nb", AppendControl::kOverwrite, "UTF-8", "a\r\n\nb"},
+        {"\xC3\xA9\r", AppendControl::kAppend, "ISO-8859-1", "\xE9\r\n"},
+        {"a\rb", AppendControl::kAppend, "UTF-16LE", std::string("a\0\r\0\n\0b\0", 8)},
+        {"x", AppendControl::kAppendLine, "UTF-32LE", std::string("\n\0\0\0x\0\0\0", 8)},
+        {"", AppendControl::kOverwrite, "UTF-8", ""},
+    };
+    for (const auto& c : cases) {
+        std::vector<char> bytes;
+        EXPECT_TRUE(TextAsFileBytes(c.text, c.control, c.encoding, bytes)) << c.text;
+        EXPECT_EQ(Bytes(bytes), c.bytes) << c.text << " in " << c.encoding;
+    }
+    std::vector<char> bytes;
+    EXPECT_FALSE(TextAsFileBytes("\xE2\x82\xAC", AppendControl::kAppend, "ISO-8859-1", bytes));
+    EXPECT_THROW(TextAsFileBytes("x", AppendControl::kAppend, "NO-SUCH-ENCODING", bytes), KSPlugin_Exception);
+}
