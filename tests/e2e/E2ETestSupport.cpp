@@ -82,3 +82,21 @@ std::vector<FMXHost_Registration> RegistrationsOfKind(fmx::int32 kind)
             out.push_back(r);
     return out;
 }
+
+bool IsWindowsBuild()
+{
+    return std::string(kPlatformName) == "Windows";
+}
+
+std::string HostReference(const fs::path& native, bool folder)
+{
+    std::string text = IsWindowsBuild() ? "filewin:/" + native.generic_string() : "filemac:/Macintosh HD" + native.string();
+    if (folder && text.back() != '/')
+        text += '/';
+    return text;
+}
+
+std::string OtherBuildReference()
+{
+    return IsWindowsBuild() ? "filemac:/Macintosh HD/a.txt" : "filewin:/C:/a.txt";
+}

@@ -32,5 +32,12 @@ protected:
     bool started = false;
 };
 
+// The build's host path text of a native path, as the plug-in writes it for an item on the boot
+// volume: "filemac:/Macintosh HD/..." or "filewin:/C:/..."; a folder's text ends in "/".
+std::string HostReference(const std::filesystem::path& native, bool folder = false);
+bool IsWindowsBuild();
+// A host path text of the other build, which this build refuses.
+std::string OtherBuildReference();
+
 // Registrations of one kind made since the last reset.
 std::vector<FMXHost_Registration> RegistrationsOfKind(fmx::int32 kind);

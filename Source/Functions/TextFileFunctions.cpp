@@ -1,0 +1,91 @@
+// Kestr_GetTextFile and Kestr_WriteTextFile: whole text files in a named encoding.
+#include <boost/filesystem/path.hpp>
+
+#include "Functions/KSExternalFunctions.h"
+#include "KSCallFrame.h"
+#include "KSErrorText.h"
+#include "KSFileSystemHelpers.h"
+#include "KSItemStatus.h"
+#include "KSLogger.h"
+#include "KSParameters.h"
+#include "KSResults.h"
+#include "KSTextEncoding.h"
+#include "KSTextFile.h"
+#include "KSTexts.h"
+#include "Utilities/KSPathConversion.h"
+
+namespace fs = boost::filesystem;
+
+namespace {
+
+// The failures the text-file functions catch keep their own number, with the generic text.
+void OnFileSystemError(KSCall& call, const fs::filesystem_error& e)
+{
+    call.Set(static_cast<short>(e.code().value()), kstext::kUnknownError);
+}
+
+void OnPluginException(KSCall& call, const KSPlugin_Exception& e)
+{
+    call.Set(e.GetErrorCode(), kstext::kUnknownError);
+}
+
+}  // namespace
+
+KS_EXTERNAL_FUNCTION(Kestr_GetTextFile)
+{
+    (void)environment;
+    return KSFrame("Kestr_GetTextFile")
+        .CatchingFileSystemError(OnFileSystemError)
+        .CatchingPluginException(OnPluginException)
+        .Run(funcId, [&](KSCall& call) {
+            std::wstring filePath = *ParameterAsWideString(parameters, 0);
+            std::string encoding = *ParameterAsUTF8String(parameters, 1, "");
+            std::wstring native;
+            if (!GetTextAsFilePathFromPathOrRef(native, filePath, 0)) {
+                call.Set(-8, IncorrectParameter(L"filePath"));
+                native = filePath;
+            }
+            if (!ItemExists(native))
+                call.Set(-53, ItemNotFound(native));
+            KS_LOG(debug) << kstext::kEncodingLine << encoding;
+            if (call.Code() != 0)
+                return;
+            ReadOutcome outcome = ReadOutcome::kRead;
+            std::unique_ptr<std::string> text = ReadFileAsUTF8(fs::path(native), encoding, &outcome);
+            if (outcome == ReadOutcome::kNotOpened)
+                return call.Set(-52, kstext::kFailedToOpenFile);
+            if (outcome == ReadOutcome::kNotFound)
+                return call.Set(-53, ItemNotFound(native));
+            SetResult(text, result);
+        });
+}
+
+KS_EXTERNAL_FUNCTION(Kestr_WriteTextFile)
+{
+    (void)environment;
+    return KSFrame("Kestr_WriteTextFile")
+        .CatchingPluginException(OnPluginException)
+        .Run(funcId, [&](KSCall& call) {
+            std::string text = *ParameterAsUTF8String(parameters, 0, "");
+            std::wstring filePath = *ParameterAsWideString(parameters, 1);
+            std::string appendWord = *ParameterAsUTF8String(parameters, 2, "");
+            std::string encoding = *ParameterAsUTF8String(parameters, 3, "");
+            std::wstring native;
+            if (!GetTextAsFilePathFromPathOrRef(native, filePath, 0))
+                call.Set(-8, IncorrectParameter(L"filePath"));
+            AppendControl control = ParseAppendControl(appendWord);
+            if (control == AppendControl::kInvalid)
+                call.Set(-8, IncorrectParameter(L"appendControl"));
+            if (!encoding.empty())
+                SetTextEncoding(encoding);
+            if (call.Code() == 0) {
+                std::vector<char> bytes;
+                std::ios_base::openmode mode = control == AppendControl::kOverwrite ? std::ios::trunc : std::ios::app;
+                if (!TextAsFileBytes(text, control, GetTextEncoding(), bytes))
+                    call.Set(-18, kstext::kCannotConvertText);
+                else if (write_to_file(fs::path(native), bytes, mode) != 0)
+                    call.Set(-52, kstext::kFailedToOpenFile);
+            }
+            SetResult(call.Text(), result);
+        });
+}

@@ -1,0 +1,193 @@
+// Kestr_GetTextFile and Kestr_WriteTextFile through the host simulator.
+#include <fstream>
+
+#include "E2ETestSupport.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class TextFileFunctionTest : public PluginTest {
+protected:
+    void SetUp() override
+    {
+        PluginTest::SetUp();
+        Start();
+    }
+    std::string Path(const std::string& name) const { return (home / name).string(); }
+    void WriteBytes(const std::string& name, const std::string& bytes) const
+    {
+        std::ofstream(home / name, std::ios::binary) << bytes;
+    }
+    std::string Bytes(const std::string& name) const { return ReadFile(home / name); }
+
+    kshost::CallResult Read(const std::string& name, const std::string& encoding = "UTF-8")
+    {
+        return Call("Kestr_GetTextFile", {Path(name), encoding});
+    }
+    kshost::CallResult Write(const std::string& text, const std::string& name, const std::string& control = "",
+                             const std::string& encoding = "")
+    {
+        return Call("Kestr_WriteTextFile", {text, Path(name), control, encoding});
+    }
+    // The last error's code, as a call through a script step leaves it.
+    double LastCodeAfterScriptStep(const std::string& name, const std::vector<std::string>& args)
+    {
+        std::vector<kshost::Value> values;
+        for (const std::string& a : args)
+            values.push_back(kshost::Value::Text(a));
+        host->Call(name, values, true);
+        return LastResult().number;
+    }
+};
+
+}  // namespace
+
+TEST_F(TextFileFunctionTest, ReadingTurnsLineEndsIntoLineFeeds)
+{
+    const struct {
+        std::string file, text;
+    } cases[] = {
+        {"a\nb", "a\nb"},
+        {"a\nb\n", "a\nb\n"},
+        {"a\r\nb", "a\nb\n"},
+        {"a\rb", "a\nb"},
+    };
+    for (const auto& c : cases) {
+        WriteBytes("lines.txt", c.file);
+        kshost::CallResult r = Read("lines.txt");
+        ASSERT_TRUE(r.called) << r.refusal;
+        EXPECT_EQ(r.answer, 0);
+        EXPECT_EQ(r.text, c.text);
+        EXPECT_EQ(LastResult().text, "000 (OK)");
+    }
+}
+
+TEST_F(TextFileFunctionTest, ReadingConvertsFromTheNamedEncoding)
+{
+    WriteBytes("latin.txt", "caf\xE9");
+    EXPECT_EQ(Read("latin.txt", "ISO-8859-1").text, "caf\xC3\xA9");
+    // A name the converter does not know: the joined lines unconverted.
+    WriteBytes("plain.txt", "a\rb");
+    EXPECT_EQ(Read("plain.txt", "NO-SUCH-ENCODING").text, "a\nb\n");
+    EXPECT_EQ(LastResult().text, "000 (OK)");
+    WriteBytes("empty.txt", "");
+    kshost::CallResult r = Read("empty.txt");
+    EXPECT_EQ(r.nativeType, fmx::Data::kDTText);
+    EXPECT_EQ(r.text, "");
+    EXPECT_EQ(LastResult().text, "000 (OK)");
+}
+
+TEST_F(TextFileFunctionTest, ReadingSomethingMissingOrUnreadable)
+{
+    kshost::CallResult r = Read("missing.txt");
+    EXPECT_EQ(r.nativeType, 0);
+    EXPECT_EQ(LastResult().text, "-053 (Item not found - " + Path("missing.txt") + ")");
+
+    Call("Kestr_GetTextFile", {""});
+    EXPECT_EQ(LastResult().text, "-053 (Item not found - )");
+
+    // A folder: the file-system error's number with the generic text, and no result.
+    fs::create_directory(home / "folder");
+    r = Read("folder");
+    EXPECT_EQ(r.nativeType, 0);
+    EXPECT_EQ(LastResult().text, "-099 (Unknown Error)");
+    EXPECT_GT(LastCodeAfterScriptStep("Kestr_GetTextFile", {Path("folder")}), 0);
+
+    // Bytes that are no UTF-8 under an unknown encoding cannot become the host's text.
+    WriteBytes("latin.txt", "caf\xE9");
+    r = Read("latin.txt", "NO-SUCH-ENCODING");
+    EXPECT_EQ(r.nativeType, 0);
+    EXPECT_EQ(LastResult().text, "-099 (Unknown Error)");
+    EXPECT_EQ(LastCodeAfterScriptStep("Kestr_GetTextFile", {Path("latin.txt"), "NO-SUCH-ENCODING"}), 10100);
+}
+
+TEST_F(TextFileFunctionTest, AppendWordsGiveTheirBytes)
+{
+    const struct {
+        std::string control, bytes;
+    } cases[] = {
+        {"", "xx"}, {"append", "xx"}, {"Append", "xx"}, {"appendLine", "x\nx"}, {"APPENDLINE", "x\nx"},
+        {"overwrite", "x"},
+    };
+    for (const auto& c : cases) {
+        fs::remove(home / "out.txt");
+        Write("x", "out.txt");
+        kshost::CallResult r = Write("x", "out.txt", c.control);
+        EXPECT_EQ(r.text, "000 (OK)") << c.control;
+        EXPECT_EQ(Bytes("out.txt"), c.bytes) << c.control;
+        EXPECT_EQ(LastResult().text, "000 (OK)");
+    }
+}
+
+TEST_F(TextFileFunctionTest, CarriageReturnsBecomeCrLf)
+{
+    Write("a\rb\nc", "out.txt", "overwrite");
+    EXPECT_EQ(Bytes("out.txt"), "a\r\nb\nc");
+}
+
+TEST_F(TextFileFunctionTest, Utf16RoundTripsAMultiLineText)
+{
+    const std::string text = "\xC3\xA9t\xC3\xA9\rnuit \xE2\x82\xAC\rfin";
+    EXPECT_EQ(Write(text, "wide.txt", "overwrite", "UTF-16").text, "000 (OK)");
+    std::string bytes = Bytes("wide.txt");
+    ASSERT_GE(bytes.size(), 2u);
+    EXPECT_EQ(bytes.size() % 2, 0u);
+    EXPECT_TRUE(bytes.substr(0, 2) == "\xFF\xFE" || bytes.substr(0, 2) == "\xFE\xFF");
+    kshost::CallResult r = Read("wide.txt", "UTF-16");
+    EXPECT_EQ(r.text, "\xC3\xA9t\xC3\xA9\nnuit \xE2\x82\xAC\nfin\n");
+    EXPECT_EQ(LastResult().text, "000 (OK)");
+}
+
+TEST_F(TextFileFunctionTest, TheEncodingStaysForLaterWrites)
+{
+    Write("\xC3\xA9", "sticky.txt", "overwrite", "ISO-8859-1");
+    EXPECT_EQ(Bytes("sticky.txt"), "\xE9");
+    Write("\xC3\xA9", "sticky.txt", "overwrite");
+    EXPECT_EQ(Bytes("sticky.txt"), "\xE9");
+    // An unknown name leaves the encoding as it was and still writes.
+    EXPECT_EQ(Write("\xC3\xA9", "sticky.txt", "", "NO-SUCH-ENCODING").text, "000 (OK)");
+    EXPECT_EQ(Bytes("sticky.txt"), "\xE9\xE9");
+}
+
+TEST_F(TextFileFunctionTest, MissingParentFoldersAreMade)
+{
+    EXPECT_EQ(Write("x", "a/b/c.txt").text, "000 (OK)");
+    EXPECT_EQ(Bytes("a/b/c.txt"), "x");
+}
+
+TEST_F(TextFileFunctionTest, TextTheEncodingLacksLeavesTheFileAsItWas)
+{
+    WriteBytes("kept.txt", "before");
+    kshost::CallResult r = Write("\xE2\x82\xAC", "kept.txt", "overwrite", "ISO-8859-1");
+    EXPECT_EQ(r.text, "-018 (Cannot read or write text in specified encoding)");
+    EXPECT_EQ(LastResult().text, "-018 (Cannot read or write text in specified encoding)");
+    EXPECT_EQ(Bytes("kept.txt"), "before");
+    Write("\xE2\x82\xAC", "new.txt", "overwrite");
+    EXPECT_FALSE(fs::exists(home / "new.txt"));
+}
+
+TEST_F(TextFileFunctionTest, ABadAppendWordWritesNothingButTakesTheEncoding)
+{
+    kshost::CallResult r = Write("\xC3\xA9", "bad.txt", "add", "ISO-8859-1");
+    EXPECT_EQ(r.text, "-008 (Incorrect parameters - appendControl)");
+    EXPECT_EQ(LastResult().text, "-008 (Incorrect parameters - appendControl)");
+    EXPECT_FALSE(fs::exists(home / "bad.txt"));
+    Write("\xC3\xA9", "bad.txt");
+    EXPECT_EQ(Bytes("bad.txt"), "\xE9");
+}
+
+TEST_F(TextFileFunctionTest, APathOfTheOtherBuildIsRefused)
+{
+    kshost::CallResult r = Call("Kestr_WriteTextFile", {"x", OtherBuildReference()});
+    EXPECT_EQ(r.text, "-008 (Incorrect parameters - filePath)");
+    r = Call("Kestr_WriteTextFile", {"x", ""});
+    EXPECT_EQ(r.text, "-008 (Incorrect parameters - filePath)");
+}
+
+TEST_F(TextFileFunctionTest, UTF32NeedsMoreThanFourBytesACharacter)
+{
+    EXPECT_EQ(Write("x", "wide32.txt", "overwrite", "UTF-32").text, "000 (OK)");
+    EXPECT_EQ(Bytes("wide32.txt").size(), 8u);
+    EXPECT_EQ(Read("wide32.txt", "UTF-32").text, "x");
+}

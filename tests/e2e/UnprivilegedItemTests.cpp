@@ -1,0 +1,64 @@
+// Item and text-file functions meeting permissions they may not pass (POSIX builds).
+#include <fstream>
+
+#include "E2ETestSupport.h"
+#include "KSUnprivileged.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class UnprivilegedItemTest : public PluginTest {
+protected:
+    void SetUp() override
+    {
+        PluginTest::SetUp();
+        Start();
+        GiveToUnprivilegedUser(home);
+    }
+    // What the call set as its result ("(none)" for nothing) and the last error's text, as the
+    // unprivileged user meets them.
+    std::string Unprivileged(const std::string& name, const std::vector<std::string>& args)
+    {
+        UnprivilegedRun run = RunUnprivileged([&] {
+            kshost::CallResult r = Call(name, args);
+            return (r.nativeType == 0 ? std::string("(none)") : r.text) + "|" + LastResult().text;
+        });
+        EXPECT_TRUE(run.ran) << run.failure;
+        return run.output;
+    }
+};
+
+}  // namespace
+
+TEST_F(UnprivilegedItemTest, ATextFileThatCannotBeOpenedIsAFailure)
+{
+    std::ofstream(home / "locked.txt") << "secret";
+    fs::permissions(home / "locked.txt", fs::perms::none);
+    EXPECT_EQ(Unprivileged("Kestr_GetTextFile", {(home / "locked.txt").string()}),
+              "(none)|-052 (Failed to open file)");
+}
+
+TEST_F(UnprivilegedItemTest, CreatingAFolderWithoutTheRightIsAccessDenied)
+{
+    fs::create_directory(home / "locked");
+    fs::permissions(home / "locked", fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                                          fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+    EXPECT_EQ(Unprivileged("Kestr_CreateFolder", {(home / "locked/new").string()}),
+              "-058 (Access denied)|-058 (Access denied)");
+    EXPECT_FALSE(fs::exists(home / "locked/new"));
+}
+
+TEST_F(UnprivilegedItemTest, WritingWhereTheUserMayNotFailsToOpen)
+{
+    fs::create_directory(home / "locked");
+    std::ofstream(home / "locked/kept.txt") << "before";
+    fs::permissions(home / "locked", fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                                          fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+    fs::permissions(home / "locked/kept.txt", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    EXPECT_EQ(Unprivileged("Kestr_WriteTextFile", {"x", (home / "locked/kept.txt").string()}),
+              "-052 (Failed to open file)|-052 (Failed to open file)");
+    EXPECT_EQ(Unprivileged("Kestr_WriteTextFile", {"x", (home / "locked/new/deeper.txt").string()}),
+              "-052 (Failed to open file)|-052 (Failed to open file)");
+    EXPECT_EQ(ReadFile(home / "locked/kept.txt"), "before");
+}
