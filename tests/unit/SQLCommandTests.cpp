@@ -59,12 +59,14 @@ protected:
         return u;
     }
 
+    // The plug-in keeps the record of the last message, so it must outlive the call, as the host's does.
     static void SendIdle(fmx::uint8 level)
     {
-        FMX_ExternCallStruct pb{};
+        static FMX_ExternCallStruct pb{};
         pb.extnVersion = 57;
         pb.whichCall = fmx::kFMXT_Idle;
         pb.parm1 = level;
+        pb.cStartScript = &FMXHost_StartScript;
         pb.cCurrentEnv = &FMXHost_SetCurrentEnv;
         FMExternCallProc(&pb);
     }
