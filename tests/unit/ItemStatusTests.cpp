@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "KSItemStatus.h"
-#include "TestFolder.h"
+#include "UnitTestSupport.h"
 
 namespace fs = boost::filesystem;
 
@@ -24,18 +24,18 @@ void ExpectStatus(const std::vector<StatusCase>& cases)
 
 }  // namespace
 
-TEST(ItemStatus, ItemsAndMissingItems)
+using ItemStatus = PluginUnitTest;
+
+TEST_F(ItemStatus, ItemsAndMissingItems)
 {
-    TestFolder folder;
-    const fs::path& root = folder.Path();
+    const fs::path root = BoostPath(dir);
     fs::create_directory(root / "dir");
     ExpectStatus({{root / "dir", true, true}, {root / "missing", false, false}, {fs::path(), false, false}});
 }
 
-TEST(ItemStatus, LinksAreFollowedOnlyForExistence)
+TEST_F(ItemStatus, LinksAreFollowedOnlyForExistence)
 {
-    TestFolder folder;
-    const fs::path& root = folder.Path();
+    const fs::path root = BoostPath(dir);
     fs::create_directory(root / "dir");
     boost::system::error_code error;
     fs::create_symlink(root / "dir", root / "link", error);

@@ -1,5 +1,4 @@
 // Reading whole text files and preparing text for writing.
-#include <fstream>
 #include <sstream>
 
 #include <boost/filesystem/operations.hpp>
@@ -8,7 +7,7 @@
 #include "KSErrorState.h"
 #include "KSPlugin_Exception.h"
 #include "KSTextFile.h"
-#include "TestFolder.h"
+#include "UnitTestSupport.h"
 
 namespace fs = boost::filesystem;
 
@@ -29,19 +28,13 @@ std::string Bytes(const std::vector<char>& v)
     return std::string(v.begin(), v.end());
 }
 
-class TextFileTest : public ::testing::Test {
+class TextFileTest : public PluginUnitTest {
 protected:
-    fs::path Write(const std::string& name, const std::string& bytes)
-    {
-        fs::path file = folder.Path() / name;
-        std::ofstream(file.string(), std::ios::binary) << bytes;
-        return file;
-    }
+    fs::path Write(const std::string& name, const std::string& bytes) { return BoostPath(MakeFile(dir / name, bytes)); }
     std::string Read(const std::string& bytes, const std::string& encoding)
     {
         return *ReadFileAsUTF8(Write("in.txt", bytes), encoding);
     }
-    TestFolder folder;
 };
 
 }  // namespace
@@ -112,11 +105,11 @@ TEST_F(TextFileTest, EmptyMissingAndFolders)
 
     ks_last_error = 0;
     ReadOutcome outcome = ReadOutcome::kRead;
-    EXPECT_EQ(*ReadFileAsUTF8(folder.Path() / "missing.txt", "UTF-8", &outcome), "");
+    EXPECT_EQ(*ReadFileAsUTF8(BoostPath(dir) / "missing.txt", "UTF-8", &outcome), "");
     EXPECT_EQ(outcome, ReadOutcome::kNotFound);
     EXPECT_EQ(ks_last_error, 2);
 
-    EXPECT_THROW(ReadFileAsUTF8(folder.Path(), "UTF-8"), fs::filesystem_error);
+    EXPECT_THROW(ReadFileAsUTF8(BoostPath(dir), "UTF-8"), fs::filesystem_error);
 }
 
 TEST_F(TextFileTest, BinaryReading)
@@ -124,7 +117,7 @@ TEST_F(TextFileTest, BinaryReading)
     EXPECT_EQ(Bytes(ReadFileAsBinary(Write("b.bin", std::string("\r\n\0\xFF", 4)))), std::string("\r\n\0\xFF", 4));
     EXPECT_TRUE(ReadFileAsBinary(Write("e.bin", "")).empty());
     try {
-        ReadFileAsBinary(folder.Path() / "missing.bin");
+        ReadFileAsBinary(BoostPath(dir) / "missing.bin");
         ADD_FAILURE();
     } catch (const KSPlugin_Exception& e) {
         EXPECT_EQ(e.GetErrorCode(), 2);

@@ -1,22 +1,19 @@
 // Reading a file that the user may not open.
-#include <fstream>
-
 #include <boost/filesystem/operations.hpp>
 #include <gtest/gtest.h>
 
 #include "KSErrorState.h"
 #include "KSTextFile.h"
 #include "KSUnprivileged.h"
-#include "TestFolder.h"
+#include "UnitTestSupport.h"
 
 namespace fs = boost::filesystem;
 
-TEST(TextFileUnprivileged, AFileThatCannotBeOpenedIsTold)
+using TextFileUnprivileged = PluginUnitTest;
+
+TEST_F(TextFileUnprivileged, AFileThatCannotBeOpenedIsTold)
 {
-    TestFolder folder;
-    fs::path file = folder.Path() / "locked.txt";
-    std::ofstream(file.string()) << "secret";
-    fs::permissions(folder.Path(), fs::owner_all | fs::group_exe | fs::others_exe);
+    fs::path file = BoostPath(MakeFile(dir / "locked.txt", "secret"));
     fs::permissions(file, fs::no_perms);
     UnprivilegedRun run = RunUnprivileged([&] {
         ks_last_error = 0;
