@@ -61,6 +61,15 @@ kshost::CallResult PluginTest::LastResult()
     return host->Call("Kestr_GetLastResultCode");
 }
 
+double PluginTest::LastCodeAfterScriptStep(const std::string& name, const std::vector<std::string>& args)
+{
+    std::vector<kshost::Value> values;
+    for (const std::string& a : args)
+        values.push_back(kshost::Value::Text(a));
+    host->Call(name, values, true);
+    return LastResult().number;
+}
+
 fs::path PluginTest::DesktopLogPath(const std::string& major) const
 {
     return home / "Documents" / ("Kestrune_FM" + major + ".log");
@@ -90,7 +99,8 @@ bool IsWindowsBuild()
 
 std::string HostReference(const fs::path& native, bool folder)
 {
-    std::string text = IsWindowsBuild() ? "filewin:/" + native.generic_string() : "filemac:/Macintosh HD" + native.string();
+    std::string text =
+        IsWindowsBuild() ? "filewin:/" + native.generic_string() : "filemac:/Macintosh HD" + native.string();
     if (folder && text.back() != '/')
         text += '/';
     return text;

@@ -22,10 +22,14 @@ protected:
     kshost::CallResult Call(const std::string& name, const std::vector<std::string>& args = {});
     // The text or number Kestr_GetLastResultCode answers.
     kshost::CallResult LastResult();
+    // The last error's code after a call through the function's script step (which records it as
+    // a number).
+    double LastCodeAfterScriptStep(const std::string& name, const std::vector<std::string>& args);
 
     // The desktop log file of a host of major version 19, and what it holds.
     std::filesystem::path DesktopLogPath(const std::string& major = "19") const;
     std::string ReadFile(const std::filesystem::path& path) const;
+    std::string Log() const { return ReadFile(DesktopLogPath()); }
 
     std::filesystem::path home;
     std::unique_ptr<kshost::Host> host;

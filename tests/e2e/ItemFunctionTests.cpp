@@ -30,7 +30,6 @@ protected:
         EXPECT_EQ(r.answer, 0);
         return {r.nativeType == 0 ? "(none)" : r.text, LastResult().text};
     }
-    std::string Log() const { return ReadFile(DesktopLogPath()); }
 
     fs::path root;
     const std::string separator = std::string(1, static_cast<char>(fs::path::preferred_separator));

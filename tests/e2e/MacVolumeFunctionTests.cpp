@@ -5,29 +5,25 @@
 
 #include <fstream>
 
-#include "E2ETestSupport.h"
+#include "VolumeFunctionTest.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-const char* const kPassword = "S3cr3t-Pa55w0rd";
-
-class MacVolumeFunctionTest : public PluginTest {
+class MacVolumeFunctionTest : public VolumeFunctionTest {
 protected:
-    void SetUp() override
+    void BeforeStart() override
     {
-        PluginTest::SetUp();
         root = fs::canonical(home);
         SetEnvironment("KESTRUNE_STANDIN_RECORD", (root / "requests").string());
-        Start();
     }
     void TearDown() override
     {
         for (const char* setting : {"KESTRUNE_STANDIN_RECORD", "KESTRUNE_NETFS_STATUS", "KESTRUNE_MOUNT_TABLE",
                                     "KESTRUNE_VOLUMES_FOLDER"})
             SetEnvironment(setting, "");
-        PluginTest::TearDown();
+        VolumeFunctionTest::TearDown();
     }
     // Two volumes mounted in the test's own volumes folder.
     void MountTwoVolumes()
@@ -39,14 +35,6 @@ protected:
                                        << "/dev/sdc1 " << (root / "Volumes").string() << "/My\\040Disk msdos rw 0 0\n";
         SetEnvironment("KESTRUNE_MOUNT_TABLE", (root / "mounts").string());
         SetEnvironment("KESTRUNE_VOLUMES_FOLDER", (root / "Volumes").string());
-    }
-    double LastCodeAfterScriptStep(const std::string& name, const std::vector<std::string>& args)
-    {
-        std::vector<kshost::Value> values;
-        for (const std::string& a : args)
-            values.push_back(kshost::Value::Text(a));
-        host->Call(name, values, true);
-        return LastResult().number;
     }
 
     fs::path root;
@@ -118,17 +106,18 @@ TEST_F(MacVolumeFunctionTest, MountAnswersTheStatusOfTheMountCall)
     };
     for (const auto& c : cases) {
         SetEnvironment("KESTRUNE_NETFS_STATUS", c.status);
-        kshost::CallResult r = Call("Kestr_Mount", {"smb://server/share", "someone", kPassword, "/Volumes/share"});
+        kshost::CallResult r =
+            Call("Kestr_Mount", {"smb://server/share", "someone", kMountPassword, "/Volumes/share"});
         EXPECT_EQ(r.text, c.text);
         EXPECT_EQ(LastResult().text, c.text);
-        double code = LastCodeAfterScriptStep("Kestr_Mount", {"smb://server/share", "someone", kPassword});
+        double code = LastCodeAfterScriptStep("Kestr_Mount", {"smb://server/share", "someone", kMountPassword});
         EXPECT_EQ(code, c.text == "000 (OK)" ? 0 : -99) << c.status;
     }
     // The mount call was asked with the user's name; the password went nowhere else.
     std::string requests = ReadFile(root / "requests");
     EXPECT_NE(requests.find("someone"), std::string::npos) << requests;
-    EXPECT_EQ(requests.find(kPassword), std::string::npos) << requests;
-    EXPECT_EQ(ReadFile(DesktopLogPath()).find(kPassword), std::string::npos);
+    EXPECT_EQ(requests.find(kMountPassword), std::string::npos) << requests;
+    EXPECT_EQ(Log().find(kMountPassword), std::string::npos);
 }
 
 TEST_F(MacVolumeFunctionTest, UnmountAMountedVolume)

@@ -30,15 +30,6 @@ protected:
     {
         return Call("Kestr_WriteTextFile", {text, Path(name), control, encoding});
     }
-    // The last error's code, as a call through a script step leaves it.
-    double LastCodeAfterScriptStep(const std::string& name, const std::vector<std::string>& args)
-    {
-        std::vector<kshost::Value> values;
-        for (const std::string& a : args)
-            values.push_back(kshost::Value::Text(a));
-        host->Call(name, values, true);
-        return LastResult().number;
-    }
 };
 
 }  // namespace

@@ -2,36 +2,11 @@
 // answer alike.
 #include <regex>
 
-#include "E2ETestSupport.h"
+#include "VolumeFunctionTest.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-const char* const kPassword = "S3cr3t-Pa55w0rd";
-
-class VolumeFunctionTest : public PluginTest {
-protected:
-    void SetUp() override
-    {
-        PluginTest::SetUp();
-        Start();
-    }
-    double LastCodeAfterScriptStep(const std::string& name, const std::vector<std::string>& args)
-    {
-        std::vector<kshost::Value> values;
-        for (const std::string& a : args)
-            values.push_back(kshost::Value::Text(a));
-        host->Call(name, values, true);
-        return LastResult().number;
-    }
-    std::string Log() const { return ReadFile(DesktopLogPath()); }
-    // A share that cannot be reached from here.
-    std::string NoShare() const
-    {
-        return IsWindowsBuild() ? "\\\\nowhere.invalid\\share" : "smb://nowhere.invalid/share";
-    }
-};
 
 // "-099 (Error unknown, system code: N)" with N not 0.
 void ExpectSystemCodeText(const std::string& text)
@@ -71,7 +46,7 @@ TEST_F(VolumeFunctionTest, VolumesAreHostPathTextsJoinedByCarriageReturns)
 
 TEST_F(VolumeFunctionTest, MountWithoutAnAddressEndsAtOnce)
 {
-    kshost::CallResult r = Call("Kestr_Mount", {"", "user", kPassword});
+    kshost::CallResult r = Call("Kestr_Mount", {"", "user", kMountPassword});
     EXPECT_TRUE(r.called);
     EXPECT_EQ(r.nativeType, 0);
     EXPECT_EQ(LastResult().text, "-008 (Incorrect parameters - fileName)");
@@ -84,24 +59,24 @@ TEST_F(VolumeFunctionTest, MountWithoutAnAddressEndsAtOnce)
 
 TEST_F(VolumeFunctionTest, ARefusedMountKeepsTheSystemCodeInItsText)
 {
-    kshost::CallResult r = Call("Kestr_Mount", {NoShare(), "someone", kPassword});
+    kshost::CallResult r = Call("Kestr_Mount", {NoShare(), "someone", kMountPassword});
     ExpectSystemCodeText(r.text);
     EXPECT_EQ(LastResult().text, r.text);
     EXPECT_NE(Log().find("[error] - " + r.text), std::string::npos);
-    EXPECT_EQ(LastCodeAfterScriptStep("Kestr_Mount", {NoShare(), "someone", kPassword}), -99);
+    EXPECT_EQ(LastCodeAfterScriptStep("Kestr_Mount", {NoShare(), "someone", kMountPassword}), -99);
 }
 
 TEST_F(VolumeFunctionTest, ThePasswordIsNeitherLoggedNorKept)
 {
-    Call("Kestr_Mount", {NoShare(), "someone", kPassword, ""});
+    Call("Kestr_Mount", {NoShare(), "someone", kMountPassword, ""});
     host->Call("Kestr_Mount", {kshost::Value::Text(NoShare()), kshost::Value::Text("someone"),
-                               kshost::Value::Text(kPassword)}, true);
+                               kshost::Value::Text(kMountPassword)}, true);
     std::string log = Log();
     EXPECT_NE(log.find("Function Kestr_Mount finished"), std::string::npos);
-    EXPECT_EQ(log.find(kPassword), std::string::npos) << log;
+    EXPECT_EQ(log.find(kMountPassword), std::string::npos) << log;
     for (const fs::directory_entry& entry : fs::recursive_directory_iterator(home))
         if (entry.is_regular_file())
-            EXPECT_EQ(ReadFile(entry.path()).find(kPassword), std::string::npos) << entry.path();
+            EXPECT_EQ(ReadFile(entry.path()).find(kMountPassword), std::string::npos) << entry.path();
 }
 
 TEST_F(VolumeFunctionTest, UnmountingWhatIsNotMountedKeepsTheSystemCodeInItsText)
