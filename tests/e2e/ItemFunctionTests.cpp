@@ -199,3 +199,16 @@ TEST_F(ItemFunctionTest, ALinkWhoseTargetIsMissingDoesNotExist)
     const std::string missing = "-053 (Item not found - " + Path("dangling") + ")";
     EXPECT_EQ(Try("Kestr_GetItemExistence", {Path("dangling")}), Outcome(missing, missing));
 }
+
+TEST_F(ItemFunctionTest, NamesOutsideTheBasicPlaneComeBackUnchanged)
+{
+    const std::string name = "\xC3\xA9\xF0\x9F\x98\x80.txt";  // é and U+1F600
+    fs::path file = root / fs::u8path(name);
+    std::ofstream(file) << "x";
+    const std::string native = file.u8string();
+    EXPECT_EQ(Try("Kestr_GetItemName", {native}), Outcome(name, "000 (OK)"));
+    EXPECT_EQ(Try("Kestr_GetItemExistence", {native}), Outcome("000 (OK)", "000 (OK)"));
+    kshost::CallResult reference = Call("Kestr_ConvertPath", {native});
+    EXPECT_NE(reference.text.find(name), std::string::npos) << reference.text;
+    EXPECT_EQ(Try("Kestr_ConvertPath", {reference.text, "system"}), Outcome(native, "000 (OK)"));
+}
