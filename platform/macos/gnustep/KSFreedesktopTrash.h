@@ -1,4 +1,4 @@
-// The user's trash as the freedesktop.org trash specification keeps it: the folder Trash in
+// The user's trash in the freedesktop.org layout: the folder Trash in
 // $XDG_DATA_HOME (default ~/.local/share), each item in files/ and, under the same name with
 // ".trashinfo", its original path and deletion time in info/.
 #pragma once
