@@ -5,9 +5,9 @@
 #include <mutex>
 
 #include "KSErrorState.h"
-#include "KSFileMakerPlugin.h"
 #include "KSLogger.h"
 #include "KSParameters.h"
+#include "Utilities/KSHostCalculations.h"
 
 namespace {
 
@@ -95,8 +95,7 @@ fmx::errcode KSSQLCommand::RunContainerQuery(const fmx::ExprEnv& environment, co
 void KSSQLCommand::execute()
 {
     fmx::ExprEnvUniquePtr environment;
-    if (gFMX_ExternCallPtr && gFMX_ExternCallPtr->cCurrentEnv)
-        gFMX_ExternCallPtr->cCurrentEnv(environment.get());
+    BindToCurrentContext(*environment);  // its answer is not looked at
     execute(*environment, *mParameters, true);
 }
 

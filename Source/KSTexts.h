@@ -32,7 +32,6 @@ constexpr const wchar_t* kOK = L"000 (OK)";
 constexpr const wchar_t* kLowMemory = L"-007 (Low Memory Error)";
 constexpr const wchar_t* kUnknownError = L"-099 (Unknown Error)";
 constexpr const wchar_t* kNotSupported = L"-015 (The operation is not supported the way it has been configured)";
-constexpr const wchar_t* kIncorrectType = L"-008 (Incorrect parameters - type)";
 constexpr const wchar_t* kItemNotFound = L"-053 (Item not found)";
 constexpr const wchar_t* kFileAlreadyExists = L"-075 (File already exists)";
 constexpr const wchar_t* kAccessDenied = L"-058 (Access denied)";

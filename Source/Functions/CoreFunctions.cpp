@@ -6,6 +6,7 @@
 #include "Functions/KSExternalFunctions.h"
 #include "KSCallFrame.h"
 #include "KSErrorState.h"
+#include "KSErrorText.h"
 #include "KSFileMakerPlugin.h"
 #include "KSLogger.h"
 #include "KSParameters.h"
@@ -119,7 +120,7 @@ KS_EXTERNAL_FUNCTION(Kestr_WriteLog)
         bool known = SeverityNamed(type, level);
         KS_LOG_AT(level) << message;
         if (!known)
-            return call.Fail(-8, kstext::kIncorrectType);
+            return call.Fail(-8, IncorrectParameter(L"type"));
         return KSCallEnd::Finish;
     });
 }

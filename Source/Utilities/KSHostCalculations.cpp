@@ -11,15 +11,14 @@
 #include "KSTexts.h"
 #include "Platform.h"
 
-namespace {
-
-// Binds `environment` to the host's current context; non-zero when the host has none.
 fmx::errcode BindToCurrentContext(fmx::ExprEnv& environment)
 {
     if (!gFMX_ExternCallPtr || !gFMX_ExternCallPtr->cCurrentEnv)
         return 1;
     return gFMX_ExternCallPtr->cCurrentEnv(&environment);
 }
+
+namespace {
 
 // Evaluates a fixed calculation; the host's error code is not looked at.
 fmx::DataUniquePtr EvaluateIn(const fmx::ExprEnv& environment, const char* calculation)

@@ -7,6 +7,9 @@
 #include "KSHostRecords.h"
 #include "fmx/FMXValues.h"
 
+// Binds `environment` to the host's current context; non-zero when the host has none.
+fmx::errcode BindToCurrentContext(fmx::ExprEnv& environment);
+
 // Evaluates `calculation` (UTF-8) in an environment bound to the host's current context; false,
 // with an error line in the log, when there is no current context, the host reports an error or
 // the result is empty.
