@@ -12,7 +12,7 @@
 #include "KSPluginEntry.h"
 #include "Platform.h"
 #include "TestPlatform.h"
-#include "Utilities/KSPathConversion.h"
+#include "KSPathConversion.h"
 
 namespace fs = std::filesystem;
 

@@ -3,7 +3,7 @@
 #include <iterator>
 #include <new>
 
-#include "Functions/KSExternalFunctions.h"
+#include "KSExternalFunctions.h"
 #include "KSCallFrame.h"
 #include "KSErrorState.h"
 #include "KSErrorText.h"
@@ -12,7 +12,7 @@
 #include "KSParameters.h"
 #include "KSResults.h"
 #include "KSTexts.h"
-#include "Utilities/KSStringCompare.h"
+#include "KSStringCompare.h"
 
 namespace {
 
@@ -71,7 +71,7 @@ KS_EXTERNAL_FUNCTION(Kestr_GetVersion)
 
 // Kestr_GetLastResultCode: reports the last call's outcome and changes nothing itself, unless the
 // host cannot take the answer.
-KS_EXTERNAL_FUNCTION(Kestr_GetLastError)
+KS_EXTERNAL_FUNCTION(Kestr_GetLastResultCode)
 {
     (void)environment;
     (void)parameters;

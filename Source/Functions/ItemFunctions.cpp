@@ -1,7 +1,7 @@
 // The functions on one item named by a path: convert, split, test, create a folder or an alias.
 #include <boost/filesystem/operations.hpp>
 
-#include "Functions/KSExternalFunctions.h"
+#include "KSExternalFunctions.h"
 #include "KSCallFrame.h"
 #include "KSErrorState.h"
 #include "KSErrorText.h"
@@ -11,9 +11,9 @@
 #include "KSResults.h"
 #include "KSTexts.h"
 #include "Platform.h"
-#include "Utilities/KSMediaTypes.h"
-#include "Utilities/KSPathConversion.h"
-#include "Utilities/KSStringCompare.h"
+#include "KSMediaTypes.h"
+#include "KSPathConversion.h"
+#include "KSStringCompare.h"
 
 namespace fs = boost::filesystem;
 

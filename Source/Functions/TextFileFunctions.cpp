@@ -1,7 +1,7 @@
 // Kestr_GetTextFile and Kestr_WriteTextFile: whole text files in a named encoding.
 #include <boost/filesystem/path.hpp>
 
-#include "Functions/KSExternalFunctions.h"
+#include "KSExternalFunctions.h"
 #include "KSCallFrame.h"
 #include "KSErrorText.h"
 #include "KSFileSystemHelpers.h"
@@ -12,7 +12,7 @@
 #include "KSTextEncoding.h"
 #include "KSTextFile.h"
 #include "KSTexts.h"
-#include "Utilities/KSPathConversion.h"
+#include "KSPathConversion.h"
 
 namespace fs = boost::filesystem;
 

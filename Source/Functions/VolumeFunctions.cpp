@@ -1,5 +1,5 @@
 // System folders, the mounted volumes, mounting and unmounting.
-#include "Functions/KSExternalFunctions.h"
+#include "KSExternalFunctions.h"
 #include "KSCallFrame.h"
 #include "KSErrorState.h"
 #include "KSErrorText.h"
@@ -8,7 +8,7 @@
 #include "KSResults.h"
 #include "KSTexts.h"
 #include "Platform.h"
-#include "Utilities/KSPathConversion.h"
+#include "KSPathConversion.h"
 
 namespace {
 

@@ -1,8 +1,6 @@
 // Facts of the macOS build that shared code asks for by name.
 #include <cstdlib>
 
-#include "KSFuncString.h"
-#include "KSFunctionTable.h"
 #include "Platform.h"
 
 const char* GetPlatformName()
@@ -38,14 +36,4 @@ std::string GetHomeFolder()
 int HostProgramParentSteps(bool webPublishing)
 {
     return webPublishing ? 5 : 3;
-}
-
-std::vector<KSFuncEntry> PlatformFuncEntries()
-{
-    return {};
-}
-
-std::vector<KSFunctionRow> PlatformFunctionRows()
-{
-    return {};
 }

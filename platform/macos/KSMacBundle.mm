@@ -2,16 +2,17 @@
 #import <Foundation/Foundation.h>
 
 #include "KSAutoreleasePool.h"
-#include "KSFileMakerPlugin.h"
 #include "KSMacResources.h"
+#include "KSPluginModule.h"
 
 // The host names the plug-in's bundle in the call record by its folder's path; opening it by path
 // also makes it known to the lookup by identifier.
 static NSBundle* BundleOfCallRecord()
 {
-    if (!gFMX_ExternCallPtr || !gFMX_ExternCallPtr->instanceID)
+    const void* module = PluginModule();
+    if (!module)
         return nil;
-    NSString* path = [NSString stringWithUTF8String:reinterpret_cast<const char*>(gFMX_ExternCallPtr->instanceID)];
+    NSString* path = [NSString stringWithUTF8String:static_cast<const char*>(module)];
     return path ? [NSBundle bundleWithPath:path] : nil;
 }
 

@@ -1,4 +1,5 @@
 #include "KSMacPathConversion.h"
+#include "KSMacVolumes.h"
 
 #include <cwchar>
 #include <functional>
@@ -7,8 +8,8 @@
 
 #include "KSTexts.h"
 #include "Platform.h"
-#include "Utilities/KSMediaTypes.h"
-#include "Utilities/KSPathConversion.h"
+#include "KSItemTypes.h"
+#include "KSHostPathTexts.h"
 
 namespace fs = boost::filesystem;
 
@@ -66,7 +67,7 @@ bool TextAsFilePath(std::wstring& native, const std::wstring& text, unsigned fla
     native = text;
     const std::wstring file = kstext::kPrefixFile;
     if ((flags & 1) && TextBeginsWith(text, file)) {
-        native = makeAbsolute(fs::path(text.substr(file.size()))).wstring();
+        native = ResolveRelativePath(fs::path(text.substr(file.size()))).wstring();
         return true;
     }
     const std::wstring fileMac = kstext::kPrefixFileMac;
@@ -107,7 +108,7 @@ bool GetFilePathAsFileRef(std::wstring& reference, const std::wstring& path, con
         if (working.empty())
             return false;
     }
-    fs::path absolute = makeAbsolute(fs::path(working));
+    fs::path absolute = ResolveRelativePath(fs::path(working));
     std::wstring text = absolute.wstring();
     const std::wstring bootRoot = L"/" + bootVolume;
     if (BeginsWithComponents(text, kstext::kVolumesFolder + bootRoot))

@@ -9,3 +9,7 @@ short FindVolumeByName(StringPtr& rootPath, short& volume);
 
 // A volume's root path as the volume list gives it: with "/" at the end.
 std::string VolumeRootPath(const char* posixPath);
+
+// The boot volume's name as the desktop shows it (wide, and as UTF-8).
+std::wstring GetHDNameW();
+std::string GetHDName();

@@ -6,6 +6,7 @@
 
 #include "KSAutoreleasePool.h"
 #include "KSMacConversions.h"
+#include "KSMacVolumes.h"
 #include "Platform.h"
 
 std::wstring GetHDNameW()

@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "KSFileMakerPlugin.h"
+#include "KSPluginModule.h"
 #include "Platform.h"
 
 HMODULE GetPluginModuleHandle()
@@ -35,9 +35,9 @@ std::vector<unsigned short> PlatformResourceIds()
 uint32_t LoadHostString(unsigned short resourceId, const char* table, uint16_t* buffer, uint32_t capacity)
 {
     (void)table;
-    if (!buffer || capacity == 0 || !gFMX_ExternCallPtr)
+    if (!buffer || capacity == 0 || !PluginModule())
         return 0;
-    HMODULE module = reinterpret_cast<HMODULE>(gFMX_ExternCallPtr->instanceID);
+    HMODULE module = static_cast<HMODULE>(const_cast<void*>(PluginModule()));
     const wchar_t* text = nullptr;
     int length = LoadStringW(module, resourceId, reinterpret_cast<LPWSTR>(&text), 0);
     if (length <= 0 || !text)

@@ -5,7 +5,7 @@
 #include "KSWinPathForms.h"
 #include "KSWindows.h"
 #include "Platform.h"
-#include "Utilities/KSPathConversion.h"
+#include "KSHostPathTexts.h"
 
 namespace fs = boost::filesystem;
 
@@ -47,7 +47,7 @@ bool GetTextAsFilePath(std::wstring& native, const std::wstring& text, unsigned 
         return false;
     const std::wstring file = kstext::kPrefixFile;
     if ((flags & 1) && TextBeginsWith(text, file)) {
-        native = makeAbsolute(fs::path(text.substr(file.size()))).wstring();
+        native = ResolveRelativePath(fs::path(text.substr(file.size()))).wstring();
         return true;
     }
     if (kswin::HostTextAsNativePath(native, text))
@@ -67,7 +67,7 @@ bool GetFilePathAsFileRef(std::wstring& reference, const std::wstring& path)
         working.erase(0, kind.size() + 2);
     if (hasKind && !CheckPrefixForTargetPlatform(kind))
         return false;
-    fs::path absolute = makeAbsolute(fs::path(working));
+    fs::path absolute = ResolveRelativePath(fs::path(working));
     // an unresolved relative path names no item here
     bool folder = absolute.has_root_directory() && IsFolder(absolute);
     reference = kswin::NativePathAsHostText(absolute.wstring(), folder);

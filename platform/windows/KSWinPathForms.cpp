@@ -4,8 +4,8 @@
 #include <cwchar>
 
 #include "KSTexts.h"
-#include "Utilities/KSMediaTypes.h"
-#include "Utilities/KSPathConversion.h"
+#include "KSItemTypes.h"
+#include "KSHostPathTexts.h"
 
 namespace kswin {
 

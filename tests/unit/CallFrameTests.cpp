@@ -3,7 +3,7 @@
 
 #include <boost/filesystem/operations.hpp>
 
-#include "Functions/KSExternalFunctions.h"
+#include "KSExternalFunctions.h"
 #include "KSCallFrame.h"
 #include "KSErrorState.h"
 #include "KSFileMakerPlugin.h"
@@ -256,7 +256,7 @@ TEST_F(CallFrameTest, LastResultCodeAnswersTextOrNumberByTheLastFunction)
         fmx::DataVectUniquePtr parameters;
         fmx::ExprEnvUniquePtr environment;
         fmx::DataUniquePtr result;
-        EXPECT_EQ(Kestr_GetLastError(105, *environment, *parameters, *result), 0);
+        EXPECT_EQ(Kestr_GetLastResultCode(105, *environment, *parameters, *result), 0);
         EXPECT_EQ(result->GetNativeType(), c.nativeType) << c.id;
         EXPECT_EQ(ResultText(*result), c.answer) << c.id;
         EXPECT_EQ(lastFuncId, c.id);
@@ -269,10 +269,10 @@ TEST_F(CallFrameTest, LastResultCodeAsAScriptStepAnswersOnlyTheText)
     fmx::ExprEnvUniquePtr environment;
     KSFrame("Kestr_Test").Run(201, [](KSCall& call) { call.Set(-75, L"-075 (File already exists)"); });
     fmx::DataUniquePtr text;
-    EXPECT_EQ(Kestr_GetLastError(605, *environment, *parameters, *text), 0);
+    EXPECT_EQ(Kestr_GetLastResultCode(605, *environment, *parameters, *text), 0);
     EXPECT_EQ(ResultText(*text), "-075 (File already exists)");
     KSFrame("Kestr_Test").Run(701, [](KSCall&) {});
     fmx::DataUniquePtr nothing;
-    EXPECT_EQ(Kestr_GetLastError(605, *environment, *parameters, *nothing), 0);
+    EXPECT_EQ(Kestr_GetLastResultCode(605, *environment, *parameters, *nothing), 0);
     EXPECT_EQ(nothing->GetNativeType(), fmx::Data::kDTInvalid);
 }

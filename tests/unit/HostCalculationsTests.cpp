@@ -3,7 +3,7 @@
 
 #include "Platform.h"
 #include "UnitTestSupport.h"
-#include "Utilities/KSHostCalculations.h"
+#include "KSHostCalculations.h"
 #include "fmx/FMXHostControl.h"
 
 namespace {

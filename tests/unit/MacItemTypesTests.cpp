@@ -5,7 +5,7 @@
 
 #include "UnitTestSupport.h"
 #include "KSUnprivileged.h"
-#include "Utilities/KSMediaTypes.h"
+#include "KSMediaTypes.h"
 
 namespace fs = std::filesystem;
 

@@ -4,9 +4,10 @@
 #include <vector>
 
 #include "KSMacPathConversion.h"
+#include "KSMacVolumes.h"
 #include "Platform.h"
 #include "UnitTestSupport.h"
-#include "Utilities/KSPathConversion.h"
+#include "KSPathConversion.h"
 #include "fmx/FMXHostControl.h"
 
 namespace fs = std::filesystem;

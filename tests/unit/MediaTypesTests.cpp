@@ -3,7 +3,7 @@
 
 #include "KSLogger.h"
 #include "KSTexts.h"
-#include "Utilities/KSMediaTypes.h"
+#include "KSMediaTypes.h"
 
 TEST(MediaTypes, ExtensionsDecideCaseIncluded)
 {

@@ -3,7 +3,7 @@
 
 #include "KSResultListHolder.h"
 #include "UnitTestSupport.h"
-#include "Utilities/KSPathConversion.h"
+#include "KSPathConversion.h"
 
 namespace {
 

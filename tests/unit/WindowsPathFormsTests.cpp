@@ -3,7 +3,7 @@
 
 #include "KSLogger.h"
 #include "KSWinPathForms.h"
-#include "Utilities/KSMediaTypes.h"
+#include "KSMediaTypes.h"
 
 TEST(WindowsPathForms, TextToNative)
 {

@@ -5,8 +5,8 @@
 
 #include "Platform.h"
 #include "UnitTestSupport.h"
-#include "Utilities/KSMediaTypes.h"
-#include "Utilities/KSPathConversion.h"
+#include "KSMediaTypes.h"
+#include "KSPathConversion.h"
 #include "fmx/FMXHostControl.h"
 
 namespace fs = std::filesystem;

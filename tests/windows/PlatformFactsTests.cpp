@@ -12,7 +12,8 @@
 
 #include "KSFileMakerPlugin.h"
 #include "KSFuncString.h"
-#include "KSFunctionTable.h"
+#include "KSFunctionRegistry.h"
+#include "KSPluginModule.h"
 #include "KSResourceManager.h"
 #include "KSWinErrors.h"
 #include "KSWinModule.h"
@@ -173,9 +174,7 @@ TEST(WindowsResources, ResourceStringsComeFromTheModulesStringTable)
 
 TEST(WindowsResources, HostStringsAreCutToTheHostsBufferAndTerminated)
 {
-    FMX_ExternCallStruct pb{};
-    pb.instanceID = reinterpret_cast<uintptr_t>(GetPluginModuleHandle());
-    gFMX_ExternCallPtr = &pb;
+    SetPluginModule(GetPluginModuleHandle());
     const struct {
         unsigned short id;
         uint32_t capacity;
@@ -205,5 +204,5 @@ TEST(WindowsResources, HostStringsAreCutToTheHostsBufferAndTerminated)
         for (uint32_t i = c.capacity; i < buffer.size(); ++i)
             EXPECT_EQ(buffer[i], 0xFFFF) << "overrun at " << i << " for " << c.id << "/" << c.capacity;
     }
-    gFMX_ExternCallPtr = nullptr;
+    SetPluginModule(nullptr);
 }

@@ -4,7 +4,7 @@
 
 #include "KSFileMakerPlugin.h"
 #include "KSStatusDialog.h"
-#include "Utilities/KSMediaTypes.h"
+#include "KSMediaTypes.h"
 #include "fmx/FMXHostControl.h"
 
 namespace fs = std::filesystem;

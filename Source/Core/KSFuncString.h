@@ -1,5 +1,5 @@
-// The function registry: the name, prototype, description and script-step definition of every
-// external function, by id.
+// The texts of the function registry (KSFunctionRegistry.def): the name, prototype, description and
+// script-step definition of every external function, by id.
 #pragma once
 
 #include <map>

@@ -2,11 +2,9 @@
 
 #include <fstream>
 #include <iostream>
-#include <sstream>
+#include <mutex>
 
 #include <boost/core/null_deleter.hpp>
-#include <boost/dll/runtime_symbol_info.hpp>
-#include <boost/filesystem.hpp>
 #include <boost/log/attributes/clock.hpp>
 #include <boost/log/attributes/counter.hpp>
 #include <boost/log/core.hpp>
@@ -20,8 +18,6 @@
 #include <boost/make_shared.hpp>
 #include <boost/shared_ptr.hpp>
 
-#include "KSFileMakerPlugin.h"
-#include "KSTexts.h"
 #include "Platform.h"
 
 namespace logging = boost::log;
@@ -63,38 +59,6 @@ KSLogRecord& KSLogRecord::operator<<(wchar_t c)
     return *this << std::wstring(1, c);
 }
 
-static std::string LogFileName()
-{
-    std::ostringstream name;
-    name << KS_PRODUCT_NAME << "_FM" << KSFileMakerPlugin::GetApplVers();
-    unsigned char app = KSFileMakerPlugin::GetAppValue();
-    if (app == kFMXT_Server)
-        name << "Server";
-    else if (app == kFMXT_Web)
-        name << "Web";
-    name << ".log";
-    return name.str();
-}
-
-std::string LogFilePath()
-{
-    std::string fileName = LogFileName();
-    unsigned char app = KSFileMakerPlugin::GetAppValue();
-    if (app == kFMXT_Server || app == kFMXT_Web) {
-        boost::filesystem::path folder = boost::dll::program_location();
-        for (int i = HostProgramParentSteps(app == kFMXT_Web); i > 0; --i)
-            folder = folder.parent_path();
-        return (folder / "Logs" / fileName).string();
-    }
-    std::string home = GetHomeFolder();
-    if (home.empty()) {
-        std::cout << "Couldn't figure it out." << std::endl;
-        return std::string();
-    }
-    std::cout << "Home directory is " << home << std::endl;
-    return home + "/Documents/" + fileName;
-}
-
 // Keeps the logging core from falling back to its default output (std::clog) while our sink is
 // detached: it takes no record.
 static void KeepDefaultOutputAway()
@@ -104,13 +68,21 @@ static void KeepDefaultOutputAway()
     logging::core::get()->add_sink(guard);
 }
 
-static void AttachFileOutput()
+static void AttachFileOutput(const std::string& filePath);
+
+void AttachLogOutput(const std::string& filePath)
+{
+    static std::once_flag attached;
+    std::call_once(attached, [&] { AttachFileOutput(filePath); });
+}
+
+static void AttachFileOutput(const std::string& filePath)
 {
     sink->imbue(boost::locale::generator()("en_US.UTF-8"));
     {
         text_sink::locked_backend_ptr backend = sink->locked_backend();
         // a text file emptied at start-up; a path that cannot be opened leaves only std::clog
-        backend->add_stream(boost::make_shared<std::ofstream>(LogFilePath().c_str(), std::ios::out | std::ios::trunc));
+        backend->add_stream(boost::make_shared<std::ofstream>(filePath.c_str(), std::ios::out | std::ios::trunc));
         backend->auto_flush(true);
         backend->add_stream(boost::shared_ptr<std::ostream>(&std::clog, boost::null_deleter()));
     }
@@ -119,7 +91,6 @@ static void AttachFileOutput()
                                      << " [" << logging::trivial::severity << "] - "
                                      << expr::c_decor[expr::stream << expr::smessage] << "\r");
     sink->set_filter(logging::trivial::severity >= logging::trivial::trace);
-    KeepDefaultOutputAway();
     logging::core::get()->add_sink(sink);
 }
 
@@ -128,8 +99,7 @@ BOOST_LOG_GLOBAL_LOGGER_INIT(logger, boost::log::sources::severity_logger_mt<KSL
     boost::log::sources::severity_logger_mt<KSLogLevel> lg;
     logging::core::get()->add_global_attribute("LineID", boost::log::attributes::counter<unsigned int>(1));
     logging::core::get()->add_global_attribute("TimeStamp", boost::log::attributes::local_clock());
-    KSFileMakerPlugin::Instance();  // the file name needs the plug-in object
-    AttachFileOutput();
+    KeepDefaultOutputAway();  // until the log output is attached, records go nowhere
     return lg;
 }
 

@@ -3,7 +3,9 @@
 
 #include "KSDropZoneManager.h"
 #include "KSFileMakerPlugin.h"
-#include "KSFunctionTable.h"
+#include "KSFunctionRegistry.h"
+#include "KSLogFile.h"
+#include "KSPluginModule.h"
 #include "KSLogger.h"
 #include "KSPluginEntry.h"
 #include "KSResourceManager.h"
@@ -72,6 +74,7 @@ int InitializePlugin(const FMX_ExternCallStruct& pb)
     KSFileMakerPlugin& plugin = KSFileMakerPlugin::Instance();
     plugin.set_fmx_application(static_cast<fmx::uint8>(pb.parm1 & 0xFF));
     KSFileMakerPlugin::SetPlatform(GetPlatformName());
+    OpenPluginLog();
 
     KS_LOG(info) << KS_PRODUCT_NAME << " v" << KS_VERSION << " " << KSFileMakerPlugin::GetPlatform();
     KS_LOG(info) << kstext::kRunningOn << KSFileMakerPlugin::GetAppVerStr() << ".";
@@ -94,6 +97,8 @@ int InitializePlugin(const FMX_ExternCallStruct& pb)
 FMX_EXPORT void FMExternCallProc(FMX_ExternCallStruct* pb)
 {
     gFMX_ExternCallPtr = pb;
+    if (pb->instanceID)  // the same in every message; a record without one keeps it
+        SetPluginModule(reinterpret_cast<const void*>(pb->instanceID));
     switch (pb->whichCall) {
     case fmx::kFMXT_Init:
         try {

@@ -12,7 +12,7 @@
 #include "KSStatusDialog.h"
 #include "KSTexts.h"
 #include "Platform.h"
-#include "Utilities/KSPathConversion.h"
+#include "KSPathConversion.h"
 
 namespace fs = boost::filesystem;
 

@@ -12,7 +12,7 @@
 #include "KSItemStatus.h"
 #include "KSPlugin_Exception.h"
 #include "KSTextEncoding.h"
-#include "Utilities/KSStringCompare.h"
+#include "KSStringCompare.h"
 
 namespace fs = boost::filesystem;
 

@@ -7,7 +7,7 @@
 #include "KSErrorState.h"
 #include "KSLogger.h"
 #include "KSParameters.h"
-#include "Utilities/KSHostCalculations.h"
+#include "KSHostCalculations.h"
 
 namespace {
 

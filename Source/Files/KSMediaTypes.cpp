@@ -1,10 +1,10 @@
-#include "Utilities/KSMediaTypes.h"
+#include "KSMediaTypes.h"
 
 #include <boost/filesystem/operations.hpp>
 #include <boost/filesystem/path.hpp>
 
 #include "Platform.h"
-#include "Utilities/KSPathConversion.h"
+#include "KSPathConversion.h"
 
 namespace fs = boost::filesystem;
 

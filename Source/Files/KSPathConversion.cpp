@@ -1,54 +1,21 @@
-#include "Utilities/KSPathConversion.h"
+#include "KSPathConversion.h"
 
 #include <boost/filesystem/operations.hpp>
 
 #include "KSLogger.h"
 #include "KSTexts.h"
 #include "Platform.h"
-#include "Utilities/KSHostCalculations.h"
+#include "KSHostCalculations.h"
+#include "KSHostPathTexts.h"
 
 namespace fs = boost::filesystem;
 
-bool TextBeginsWith(const std::wstring& text, const std::wstring& prefix)
-{
-    return text.compare(0, prefix.size(), prefix) == 0;
-}
+namespace {
 
-bool TextEndsWith(const std::wstring& text, wchar_t last)
-{
-    return !text.empty() && text.back() == last;
-}
+// the platform's conversions resolve relative "file:" texts through this
+const bool sResolverSet = (SetRelativePathResolver(makeAbsolute), true);
 
-void LogNoNativePath(const std::wstring& text)
-{
-    KS_LOG(error) << kstext::kNoNativePath << LogText(text);
-}
-
-void LogUnresolvedItem(const fs::path& path, const std::string& message, bool quoted)
-{
-    const char* quote = quoted ? "'" : "";
-    KS_LOG(warning) << kstext::kSeems << (quoted ? " " : "") << quote << LogText(path.wstring()) << quote
-                    << kstext::kItemDoesNotExist << message << "'";
-}
-
-bool GetFMPathType(const std::wstring& text, std::wstring& kind)
-{
-    // the text up to its first zero character
-    std::wstring compared(text.c_str());
-    for (const wchar_t* prefix : kstext::kHostPathPrefixes) {
-        std::wstring candidate(prefix);
-        if (TextBeginsWith(compared, candidate)) {
-            kind = candidate.substr(0, candidate.size() - 1);
-            return true;
-        }
-    }
-    return false;
-}
-
-bool CheckPrefixForTargetPlatform(const std::wstring& kind)
-{
-    return kind.find(OtherPlatformKindMark()) == std::wstring::npos;
-}
+}  // namespace
 
 bool GetTextAsFilePathFromPathOrRef(std::wstring& native, const std::wstring& text, unsigned flags)
 {

@@ -1,4 +1,4 @@
-#include "Utilities/KSHostCalculations.h"
+#include "KSHostCalculations.h"
 
 #include <cstdlib>
 #include <functional>

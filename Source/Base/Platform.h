@@ -118,12 +118,6 @@ short CreateAlias(const std::wstring& source, const std::wstring& link);
 // What an alias's name ends in after " alias": nothing on macOS, ".lnk" on Windows.
 const wchar_t* AliasFileExtension();
 
-// ---- The macOS build only
-
-// The boot volume's name as the desktop shows it (wide, and as UTF-8).
-std::wstring GetHDNameW();
-std::string GetHDName();
-
 // ---- Dialogs and progress
 
 short DisplayDialog(WStringPtr title, WStringPtr message, WStringPtr defaultButton, WStringPtr alternateButton,
@@ -133,9 +127,3 @@ short UpdateProgressDialog(long total);
 short UpdateProgressDialog(long value, const std::wstring& text);
 short HideProgressDialog();
 
-// ---- What only one build registers (its entries follow id 314)
-
-struct KSFuncEntry;
-struct KSFunctionRow;
-std::vector<KSFuncEntry> PlatformFuncEntries();
-std::vector<KSFunctionRow> PlatformFunctionRows();

@@ -7,11 +7,7 @@
 
 #include <boost/filesystem/path.hpp>
 
-// True when `text` begins with one of the host path prefixes; `kind` gets the prefix without its
-// colon ("file", "filemac", ...). `kind` is left alone otherwise.
-bool GetFMPathType(const std::wstring& text, std::wstring& kind);
-// False when the kind word names the other build's host path texts.
-bool CheckPrefixForTargetPlatform(const std::wstring& kind);
+#include "KSHostPathTexts.h"
 
 // A host path text or a native path to a native path (without a trailing separator, except
 // where the build keeps one); false for an empty text and for the other build's host path texts.
@@ -23,11 +19,3 @@ bool GetFilePathAsFileRefFromPathOrRef(std::wstring& reference, const std::wstri
 // file and made canonical. Unchanged when that file is unknown or the item does not exist.
 boost::filesystem::path makeAbsolute(const boost::filesystem::path& path);
 
-// Helpers of the two builds' forms.
-bool TextBeginsWith(const std::wstring& text, const std::wstring& prefix);
-bool TextEndsWith(const std::wstring& text, wchar_t last);
-// Logs that `text` is no host path text this build reads.
-void LogNoNativePath(const std::wstring& text);
-// Logs that the links of `path` could not be resolved because the item is missing; `quoted` puts
-// the path in quotes.
-void LogUnresolvedItem(const boost::filesystem::path& path, const std::string& message, bool quoted);

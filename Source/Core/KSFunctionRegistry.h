@@ -1,10 +1,12 @@
-// The registration table: every external function with its id, address and parameter range, in
-// the order start-up registers them.
+// The registration side of the function registry (KSFunctionRegistry.def): every external function
+// with its id, routine and parameter range, in the order start-up registers them. KSFuncString is
+// the texts' side of the same table.
 #pragma once
 
 #include <vector>
 
 #include "fmx/FMXHostAPI.h"
+#include "KSFuncString.h"
 
 class KSFileMakerPlugin;
 
@@ -16,7 +18,10 @@ struct KSFunctionRow {
     bool hidden;                  // registered with flags 0
 };
 
+// The rows this build offers.
 std::vector<KSFunctionRow> FunctionRows();
+// The texts of the rows this build offers, after the entries that carry a name only.
+std::vector<KSFuncEntry> RegistryEntries();
 
 // Registers every row that has a function; the host's answers are remembered by the plug-in object.
 void RegisterFunctions(KSFileMakerPlugin& plugin);

@@ -4,7 +4,7 @@
 
 #include "KSResourceManager.h"
 #include "KSTexts.h"
-#include "Utilities/KSPathConversion.h"
+#include "KSPathConversion.h"
 
 KSInstanceSlot<KSResultListHolder> KSResultListHolder::sResultListHolder;
 

@@ -53,9 +53,10 @@ private:
 // Writes one record: KS_LOG(debug) << "Function " << name << " started";
 #define KS_LOG(level) KS_LOG_AT(::boost::log::trivial::level)
 
+// Attaches the log output once in the life of the process: the file at `filePath`, emptied, and
+// the standard log stream. Until then records go nowhere.
+void AttachLogOutput(const std::string& filePath);
+
 // Attaches or detaches the log output; while detached nothing is written anywhere.
 void StartFileLogging();
 void StopFileLogging();
-
-// The log file's path for the running host (empty when the home folder is unknown).
-std::string LogFilePath();

@@ -1,19 +1,9 @@
-// Media types (from a file's extension) and the host's item types.
+// The media and item types of paths.
 #pragma once
 
 #include <string>
 
-enum MediaType { kMediaNone = 0, kMediaImage = 1, kMediaMovie = 2 };
-
-// Item type codes; kstext::kFMTypeWords holds their words.
-enum FMType : unsigned long {
-    kFMTypeFolder = 0,
-    kFMTypeVolume = 1,
-    kFMTypeMovie = 2,
-    kFMTypeImage = 3,
-    kFMTypeFile = 4,
-    kFMTypeComputer = 5
-};
+#include "KSItemTypes.h"
 
 // The media type of the path's extension (case counts); true for an image or a movie.
 bool GetMediaType(const std::wstring& path, MediaType& type);

@@ -1,0 +1,67 @@
+#include "KSHostPathTexts.h"
+
+#include <atomic>
+
+#include "KSLogger.h"
+#include "KSTexts.h"
+#include "Platform.h"
+
+namespace fs = boost::filesystem;
+
+namespace {
+
+std::atomic<KSRelativePathResolver> sResolver{nullptr};
+
+}  // namespace
+
+bool TextBeginsWith(const std::wstring& text, const std::wstring& prefix)
+{
+    return text.compare(0, prefix.size(), prefix) == 0;
+}
+
+bool TextEndsWith(const std::wstring& text, wchar_t last)
+{
+    return !text.empty() && text.back() == last;
+}
+
+void LogNoNativePath(const std::wstring& text)
+{
+    KS_LOG(error) << kstext::kNoNativePath << LogText(text);
+}
+
+void LogUnresolvedItem(const fs::path& path, const std::string& message, bool quoted)
+{
+    const char* quote = quoted ? "'" : "";
+    KS_LOG(warning) << kstext::kSeems << (quoted ? " " : "") << quote << LogText(path.wstring()) << quote
+                    << kstext::kItemDoesNotExist << message << "'";
+}
+
+bool GetFMPathType(const std::wstring& text, std::wstring& kind)
+{
+    // the text up to its first zero character
+    std::wstring compared(text.c_str());
+    for (const wchar_t* prefix : kstext::kHostPathPrefixes) {
+        std::wstring candidate(prefix);
+        if (TextBeginsWith(compared, candidate)) {
+            kind = candidate.substr(0, candidate.size() - 1);
+            return true;
+        }
+    }
+    return false;
+}
+
+bool CheckPrefixForTargetPlatform(const std::wstring& kind)
+{
+    return kind.find(OtherPlatformKindMark()) == std::wstring::npos;
+}
+
+void SetRelativePathResolver(KSRelativePathResolver resolver)
+{
+    sResolver.store(resolver);
+}
+
+fs::path ResolveRelativePath(const fs::path& path)
+{
+    KSRelativePathResolver resolver = sResolver.load();
+    return resolver ? resolver(path) : path;
+}
