@@ -1,7 +1,12 @@
 // The named platform operations. Shared code reaches the operating system only through these;
-// each build links exactly one implementation (platform/macos or platform/windows).
+// each build links exactly one implementation of every one (platform/macos or platform/windows).
 // Paths and texts cross as wide strings; answers are the plug-in's error codes (0 success).
 // An operation that takes a text as an owning pointer owns it from the call on.
+// An operation a build cannot offer answers kserr::kNotSupported; such forms live in the build's
+// KSMacUnsupported.cpp or KSWinUnsupported.cpp.
+// Two groups: the services (start-up, facts, resources, errors, texts, host path texts, host
+// window), and from "Attributes" on the operations that act on items, volumes and the user, which
+// unit tests may replace by the recording fakes of tests/fakes.
 #pragma once
 
 #include <cstdint>
@@ -55,6 +60,8 @@ void FreeHostLibrary(void* library);
 std::string GetHomeFolder();
 // How many parents of the host program's file lead to the folder holding "Logs".
 int HostProgramParentSteps(bool webPublishing);
+// What an alias's name ends in after " alias": nothing on macOS, ".lnk" on Windows.
+const wchar_t* AliasFileExtension();
 
 // ---- Errors and texts
 
@@ -63,7 +70,7 @@ short GetErrorFromSystemErrorCode(int systemError);
 std::wstring utf8_to_wstring(const std::string& text);
 std::string wstring_to_utf8(const std::wstring& text);
 
-// ---- Host path texts: the build's own forms (the shared wrappers are in Utilities/KSPathConversion.h)
+// ---- Host path texts: the build's own forms (the shared wrappers are in Files/KSPathConversion.h)
 
 // A host path text of this build's forms to a native path. Bit 0 of `flags` reads a "file:" text
 // as relative to the current database file's folder.
@@ -84,23 +91,25 @@ unsigned long GetFolderFMType(const std::wstring& reference, const std::wstring&
 // How far the host's layout view is scrolled in `window`.
 bool GetLayoutOffset(KSHostWindow window, FMMode mode, Point& offset);
 
-// ---- Attributes
+// ---- Attributes (tags exist in the macOS build only, the archive flag in the Windows build only)
 
 short SetFileAttributeReadOnly(WStringPtr path, bool on);
 short SetFileAttributeHidden(WStringPtr path, bool on);
 short SetFileAttributeTag(WStringPtr path, WStringPtr tag);
 short SetFileAttributeTagAdd(WStringPtr path, WStringPtr tag);
 short SetFileAttributeDataTime(WStringPtr path, StringPtr selector, int64_t unixTime);
+short SetFileAttributeArchive(WStringPtr path, bool on);
 short GetFileAttributeKind(WStringPtr path, std::wstring& kind);
 short GetFileAttributeReadOnly(WStringPtr path, bool& readOnly);
 short GetFileAttributeWriteable(WStringPtr path, bool& writeable);
 short GetFileAttributeHidden(WStringPtr path, bool& hidden);
+short GetFileAttributeArchive(WStringPtr path, bool& archive);
 short GetFileAttributeDataTime(WStringPtr path, StringPtr selector, std::wstring& text);
 short GetFileAttributeDataTime(WStringPtr path, StringPtr selector, int64_t& unixTime);
 short GetFileDataTimeFromTime(const int64_t& unixTime, std::wstring& text);
 short GetFileAttributeIsNetwork(WStringPtr path, bool& network);
 short GetFileAttributeVolumeFileSystem(WStringPtr path, std::wstring& fileSystem);
-short GetFileAttributeVolumeName(WStringPtr& path, std::wstring& name);
+short GetFileAttributeVolumeName(WStringPtr path, std::wstring& name);
 
 // ---- Files, icons, folders, volumes
 
@@ -115,11 +124,10 @@ short UnMountVolume(WStringPtr mountPath);
 // Makes an alias of `source` at `link`: a symbolic link on macOS, a shell link on Windows.
 // Answers 0, or -58 when it cannot be made.
 short CreateAlias(const std::wstring& source, const std::wstring& link);
-// What an alias's name ends in after " alias": nothing on macOS, ".lnk" on Windows.
-const wchar_t* AliasFileExtension();
 
 // ---- Dialogs and progress
 
+// Answers 1, 2 or 3 for the button pressed (default, alternate, other), 0 otherwise.
 short DisplayDialog(WStringPtr title, WStringPtr message, WStringPtr defaultButton, WStringPtr alternateButton,
                     WStringPtr otherButton);
 short DisplayProgressDialog(const std::wstring& title, const std::wstring& text, long maximum, bool canCancel);

@@ -9,8 +9,3 @@ short CreateAlias(const std::wstring& source, const std::wstring& link)
     boost::filesystem::create_symlink(boost::filesystem::path(source), boost::filesystem::path(link), error);
     return error ? -58 : 0;
 }
-
-const wchar_t* AliasFileExtension()
-{
-    return L"";
-}

@@ -186,7 +186,7 @@ short GetFileAttributeIsNetwork(WStringPtr path, bool& network)
     return 0;
 }
 
-short GetFileAttributeVolumeName(WStringPtr& path, std::wstring& name)
+short GetFileAttributeVolumeName(WStringPtr path, std::wstring& name)
 {
     KSAutoreleasePool pool;
     NSString* string = NSStringFromWStringAutoPtr(std::move(path));

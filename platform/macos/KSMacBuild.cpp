@@ -37,3 +37,9 @@ int HostProgramParentSteps(bool webPublishing)
 {
     return webPublishing ? 5 : 3;
 }
+
+// Aliases are symbolic links, named without an extension.
+const wchar_t* AliasFileExtension()
+{
+    return L"";
+}

@@ -73,8 +73,3 @@ short CreateAlias(const std::wstring& source, const std::wstring& link)
         return kLinkNotMade;
     return file->Save(linkPath.c_str(), TRUE) == E_ACCESSDENIED ? kAccessDenied : 0;
 }
-
-const wchar_t* AliasFileExtension()
-{
-    return L".lnk";
-}

@@ -26,3 +26,9 @@ int HostProgramParentSteps(bool webPublishing)
 {
     return webPublishing ? 4 : 2;
 }
+
+// Aliases are shell links.
+const wchar_t* AliasFileExtension()
+{
+    return L".lnk";
+}

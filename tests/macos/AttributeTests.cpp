@@ -260,7 +260,7 @@ TEST_F(AttributeTest, VolumeNameIsAppended)
 {
     WStringPtr path = PathPtr(MakeFile("on-boot.txt"));
     std::wstring name = L"x";
-    EXPECT_EQ(GetFileAttributeVolumeName(path, name), 0);
+    EXPECT_EQ(GetFileAttributeVolumeName(std::move(path), name), 0);
     EXPECT_EQ(name, L"xMacintosh HD");
     EXPECT_FALSE(path);
 }
@@ -273,7 +273,7 @@ TEST_F(AttributeTest, VolumeNameOfAnItemOnAnotherVolume)
     Set(ksgnustep::kVolumesFolderSetting, Path("Volumes").string());
     WStringPtr path = PathPtr(Path("Volumes/Share/docs/report.txt"));
     std::wstring name;
-    EXPECT_EQ(GetFileAttributeVolumeName(path, name), 0);
+    EXPECT_EQ(GetFileAttributeVolumeName(std::move(path), name), 0);
     EXPECT_EQ(name, L"Share");
     std::wstring kind;
     EXPECT_EQ(GetFileAttributeKind(PathPtr(Path("Volumes/Share")), kind), 0);
@@ -285,7 +285,7 @@ TEST_F(AttributeTest, VolumeNameOfNothingIsAnIncorrectParameter)
     StartPluginOnce();
     WStringPtr path = PathPtr(Path("missing.txt"));
     std::wstring name = L"x";
-    EXPECT_EQ(GetFileAttributeVolumeName(path, name), -50);
+    EXPECT_EQ(GetFileAttributeVolumeName(std::move(path), name), -50);
     EXPECT_EQ(name, L"x");
     EXPECT_NE(ReadLog().find("[error] - Incorrect parameter - path"), std::string::npos) << ReadLog();
 }

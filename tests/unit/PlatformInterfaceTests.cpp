@@ -1,0 +1,93 @@
+// Every operation of Platform.h exists in this build: taking each one's address makes a missing
+// one fail the link of this program.
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "Platform.h"
+
+namespace {
+
+using AnyFunction = void (*)();
+
+struct Operations {
+    template <class Function>
+    void Add(Function* function)
+    {
+        all.push_back(reinterpret_cast<AnyFunction>(function));
+    }
+    std::vector<AnyFunction> all;
+};
+
+Operations EveryOperation()
+{
+    Operations o;
+    // start-up, facts of the build, resources
+    o.Add(InitialiseForPlatform);
+    o.Add(GetUserName);
+    o.Add(GetPlatformName);
+    o.Add(GetRegistryLineEnd);
+    o.Add(LoadResourceText);
+    o.Add(PlatformResourceIds);
+    o.Add(LoadHostString);
+    o.Add(LoadHostEntryPoints);
+    o.Add(FreeHostLibrary);
+    o.Add(GetHomeFolder);
+    o.Add(HostProgramParentSteps);
+    o.Add(AliasFileExtension);
+    // errors and texts
+    o.Add(GetErrorFromSystemErrorCode);
+    o.Add(utf8_to_wstring);
+    o.Add(wstring_to_utf8);
+    // host path texts
+    o.Add(GetTextAsFilePath);
+    o.Add(GetFilePathAsFileRef);
+    o.Add(OtherPlatformKindMark);
+    o.Add(RemoveTrailingSeparator);
+    o.Add(GetFolderFMType);
+    // host window
+    o.Add(GetLayoutOffset);
+    // attributes
+    o.Add(SetFileAttributeReadOnly);
+    o.Add(SetFileAttributeHidden);
+    o.Add(SetFileAttributeTag);
+    o.Add(SetFileAttributeTagAdd);
+    o.Add(SetFileAttributeDataTime);
+    o.Add(SetFileAttributeArchive);
+    o.Add(GetFileAttributeKind);
+    o.Add(GetFileAttributeReadOnly);
+    o.Add(GetFileAttributeWriteable);
+    o.Add(GetFileAttributeHidden);
+    o.Add(GetFileAttributeArchive);
+    o.Add<short(WStringPtr, StringPtr, std::wstring&)>(GetFileAttributeDataTime);
+    o.Add<short(WStringPtr, StringPtr, int64_t&)>(GetFileAttributeDataTime);
+    o.Add(GetFileDataTimeFromTime);
+    o.Add(GetFileAttributeIsNetwork);
+    o.Add(GetFileAttributeVolumeFileSystem);
+    o.Add(GetFileAttributeVolumeName);
+    // files, icons, folders, volumes
+    o.Add(FileCopy);
+    o.Add(FileDelete);
+    o.Add(FileMoveToTrash);
+    o.Add(GetFileIcon);
+    o.Add(GetSystemFolder);
+    o.Add(GetMountedDrives);
+    o.Add(MountVolume);
+    o.Add(UnMountVolume);
+    o.Add(CreateAlias);
+    // dialogs and progress
+    o.Add(DisplayDialog);
+    o.Add(DisplayProgressDialog);
+    o.Add<short(long)>(UpdateProgressDialog);
+    o.Add<short(long, const std::wstring&)>(UpdateProgressDialog);
+    o.Add(HideProgressDialog);
+    return o;
+}
+
+}  // namespace
+
+TEST(PlatformInterface, EveryOperationIsLinked)
+{
+    for (AnyFunction function : EveryOperation().all)
+        EXPECT_NE(function, nullptr);
+}
