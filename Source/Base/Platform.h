@@ -4,9 +4,10 @@
 // An operation that takes a text as an owning pointer owns it from the call on.
 // An operation a build cannot offer answers kserr::kNotSupported; such forms live in the build's
 // KSMacUnsupported.cpp or KSWinUnsupported.cpp.
-// Two groups: the services (start-up, facts, resources, errors, texts, host path texts, host
-// window), and from "Attributes" on the operations that act on items, volumes and the user, which
-// unit tests may replace by the recording fakes of tests/fakes.
+// Two groups: the services (start-up, facts, resources, errors, texts, host path texts), and from
+// "Attributes" on the operations that act on items, volumes, the host window and the user. Each
+// build keeps them in two libraries (kestrune_platform_services, kestrune_platform); unit tests may
+// link the recording fakes of tests/fakes in place of the second. No service calls an operation.
 #pragma once
 
 #include <cstdint>
@@ -86,11 +87,6 @@ void RemoveTrailingSeparator(std::wstring& native);
 // text; `folderPath` is its native path, ending in a separator.
 unsigned long GetFolderFMType(const std::wstring& reference, const std::wstring& folderPath);
 
-// ---- Host window
-
-// How far the host's layout view is scrolled in `window`.
-bool GetLayoutOffset(KSHostWindow window, FMMode mode, Point& offset);
-
 // ---- Attributes (tags exist in the macOS build only, the archive flag in the Windows build only)
 
 short SetFileAttributeReadOnly(WStringPtr path, bool on);
@@ -124,6 +120,11 @@ short UnMountVolume(WStringPtr mountPath);
 // Makes an alias of `source` at `link`: a symbolic link on macOS, a shell link on Windows.
 // Answers 0, or -58 when it cannot be made.
 short CreateAlias(const std::wstring& source, const std::wstring& link);
+
+// ---- Host window
+
+// How far the host's layout view is scrolled in `window`.
+bool GetLayoutOffset(KSHostWindow window, FMMode mode, Point& offset);
 
 // ---- Dialogs and progress
 

@@ -1,4 +1,4 @@
-// The boot volume's name, and mounting network volumes, on macOS.
+// Mounting network volumes on macOS.
 #import <Foundation/Foundation.h>
 
 #include <CoreFoundation/CoreFoundation.h>
@@ -8,19 +8,6 @@
 #include "KSMacConversions.h"
 #include "KSMacVolumes.h"
 #include "Platform.h"
-
-std::wstring GetHDNameW()
-{
-    KSAutoreleasePool pool;
-    return WstringFromNSString([[NSFileManager defaultManager] displayNameAtPath:@"/"]);
-}
-
-std::string GetHDName()
-{
-    KSAutoreleasePool pool;
-    NSString* name = [[NSFileManager defaultManager] displayNameAtPath:@"/"];
-    return name ? std::string([name UTF8String]) : std::string();
-}
 
 short MountVolume(WStringPtr url, WStringPtr userName, WStringPtr password, WStringPtr mountPath)
 {

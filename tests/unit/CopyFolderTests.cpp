@@ -1,12 +1,15 @@
 // The folder copy with the platform's file copy and progress window replaced by recording fakes.
 #include <algorithm>
 #include <filesystem>
+#include <system_error>
 
-#include "FakePlatformOperations.h"
+#include "FakePlatform.h"
 #include "KSFileSystemHelpers.h"
 #include "KSStatusDialog.h"
 #include "UnitTestSupport.h"
+#if !defined(_WIN32)
 #include "KSUnprivileged.h"
+#endif
 
 namespace fs = std::filesystem;
 
@@ -32,12 +35,24 @@ protected:
 
     int Copy() { return CopyFolderRecursive(BoostPath(src), BoostPath(copy)); }
     // The file names FileCopy was asked for, in the order asked.
-    std::vector<std::string> CopiedNames() const
+    static std::vector<std::string> CopiedNames()
     {
         std::vector<std::string> names;
-        for (const auto& c : fake::Record().copies)
-            names.push_back(fs::path(c.first).filename().string());
+        for (const fake::Call& c : fake::CallsOf("FileCopy"))
+            names.push_back(fs::path(c.arguments[0]).filename().string());
         return names;
+    }
+    // The progress updates: position and text.
+    static std::vector<fake::Call> Updates() { return fake::CallsOf("UpdateProgressDialog"); }
+    // Makes a symbolic link; false where the system has none.
+    static bool Link(const fs::path& target, const fs::path& link, bool folder = false)
+    {
+        std::error_code error;
+        if (folder)
+            fs::create_directory_symlink(target, link, error);
+        else
+            fs::create_symlink(target, link, error);
+        return !error && fs::is_symlink(fs::symlink_status(link));
     }
 
     fs::path src;
@@ -48,31 +63,31 @@ protected:
 
 TEST_F(CopyFolder, CopiesTheTreeAndStepsOncePerItem)
 {
-    fs::create_symlink(src / "a.txt", src / "link");
+    bool linked = Link(src / "a.txt", src / "link");
+    if (!linked)
+        MakeFile(src / "link");
     KSStatusDialog::Instance().CreateStatus();
     EXPECT_EQ(Copy(), 0);
     EXPECT_TRUE(fs::is_regular_file(copy / "a.txt"));
     EXPECT_TRUE(fs::is_regular_file(copy / "sub" / "b.txt"));
     EXPECT_TRUE(fs::is_directory(copy / "sub" / "deeper"));
-    EXPECT_TRUE(fs::is_symlink(copy / "link"));
+    EXPECT_EQ(fs::is_symlink(copy / "link"), linked);
     // three folders and three other items
-    const auto& updates = fake::Record().updates;
+    std::vector<fake::Call> updates = Updates();
     ASSERT_EQ(updates.size(), 6u);
-    for (size_t i = 0; i < updates.size(); ++i) {
-        EXPECT_EQ(updates[i].position, static_cast<long>(i + 1));
-        EXPECT_EQ(updates[i].text, L"");
-    }
+    for (size_t i = 0; i < updates.size(); ++i)
+        EXPECT_EQ(updates[i].arguments, (std::vector<std::wstring>{std::to_wstring(i + 1), L""}));
 }
 
 TEST_F(CopyFolder, TheDialogIsSteppedOnlyWhenShownAndNotOnAServer)
 {
     EXPECT_EQ(Copy(), 0);
-    EXPECT_TRUE(fake::Record().updates.empty());
+    EXPECT_TRUE(Updates().empty());
     KSStatusDialog::Instance().CreateStatus();
     SetApplicationType(kFMXT_Server);
     fs::remove_all(copy);
     EXPECT_EQ(Copy(), 0);
-    EXPECT_TRUE(fake::Record().updates.empty());
+    EXPECT_TRUE(Updates().empty());
 }
 
 TEST_F(CopyFolder, AFileThatFailsDoesNotStopTheOthers)
@@ -80,7 +95,7 @@ TEST_F(CopyFolder, AFileThatFailsDoesNotStopTheOthers)
     MakeFile(src / "bad1.txt");
     MakeFile(src / "bad2.txt");
     MakeFile(src / "z.txt");
-    fake::Record().copyFailures = {{L"bad1.txt", -36}, {L"bad2.txt", -43}};
+    fake::On("FileCopy").answerForName = {{L"bad1.txt", -36}, {L"bad2.txt", -43}};
     int code = Copy();
     std::vector<std::string> names = CopiedNames();
     auto bad1 = std::find(names.begin(), names.end(), "bad1.txt");
@@ -94,38 +109,39 @@ TEST_F(CopyFolder, AFileThatFailsDoesNotStopTheOthers)
 
 TEST_F(CopyFolder, ANestedFailureIsPassedUp)
 {
-    fake::Record().copyFailures = {{L"b.txt", -36}};
+    fake::On("FileCopy").answerForName = {{L"b.txt", -36}};
     EXPECT_EQ(Copy(), -36);
 }
 
 TEST_F(CopyFolder, ACancelEndsTheCopy)
 {
     KSStatusDialog::Instance().CreateStatus();
-    fake::Record().updateAnswers = {{1, 1}};
+    fake::On("UpdateProgressDialog").answerOfCall = {{1, 1}};
     EXPECT_EQ(Copy(), -81);
-    EXPECT_TRUE(fake::Record().copies.empty());
-    EXPECT_EQ(fake::Record().updates.size(), 1u);
+    EXPECT_TRUE(fake::CallsOf("FileCopy").empty());
+    EXPECT_EQ(Updates().size(), 1u);
 
     fake::Reset();
     fs::remove_all(copy);
-    fake::Record().updateAnswers = {{2, 1}};
+    fake::On("UpdateProgressDialog").answerOfCall = {{2, 1}};
     EXPECT_EQ(Copy(), -81);
-    EXPECT_EQ(fake::Record().updates.size(), 2u);
+    EXPECT_EQ(Updates().size(), 2u);
 }
 
 TEST_F(CopyFolder, OtherProgressAnswersLetTheCopyGoOn)
 {
     KSStatusDialog::Instance().CreateStatus();
-    fake::Record().updateAnswers = {{1, 112}, {2, 13}, {3, 0}};
+    fake::On("UpdateProgressDialog").answerOfCall = {{1, 112}, {2, 13}, {3, 0}};
     EXPECT_EQ(Copy(), 0);
     EXPECT_TRUE(fs::exists(copy / "sub" / "b.txt"));
 }
 
 TEST_F(CopyFolder, ALinkBackIntoTheCopyIsNotFollowed)
 {
-    fs::create_symlink(src, src / "loop");
-    fs::create_directory_symlink("..", src / "sub" / "up");
-    fs::create_directory_symlink("/", src / "sub" / "deeper" / "root");
+    if (!Link(src, src / "loop"))
+        GTEST_SKIP() << "no symbolic links on this system";
+    Link("..", src / "sub" / "up", true);
+    Link("/", src / "sub" / "deeper" / "root", true);
     EXPECT_EQ(Copy(), 0);
     EXPECT_TRUE(fs::is_symlink(copy / "loop"));
     EXPECT_TRUE(fs::is_symlink(copy / "sub" / "up"));
@@ -136,12 +152,15 @@ TEST_F(CopyFolder, ALinkBackIntoTheCopyIsNotFollowed)
 TEST_F(CopyFolder, ALinkToAnotherFolderIsCopiedAsAFolder)
 {
     MakeFile(dir / "elsewhere" / "c.txt", "c");
-    fs::create_directory_symlink(dir / "elsewhere", src / "linked");
+    if (!Link(dir / "elsewhere", src / "linked", true))
+        GTEST_SKIP() << "no symbolic links on this system";
     EXPECT_EQ(Copy(), 0);
     EXPECT_FALSE(fs::is_symlink(copy / "linked"));
     EXPECT_TRUE(fs::is_regular_file(copy / "linked" / "c.txt"));
 }
 
+#if !defined(_WIN32)
+// POSIX permissions
 TEST_F(CopyFolder, AFolderThatCannotBeReadMakesTheAnswerAFailure)
 {
     MakeFile(src / "sub" / "locked" / "secret.txt");
@@ -152,3 +171,4 @@ TEST_F(CopyFolder, AFolderThatCannotBeReadMakesTheAnswerAFailure)
     ASSERT_TRUE(run.ran) << run.failure;
     EXPECT_EQ(run.output, "-58");
 }
+#endif

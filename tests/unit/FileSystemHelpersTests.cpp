@@ -9,13 +9,34 @@
 #include "KSFileSystemHelpers.h"
 #include "KSLogger.h"
 #include "Platform.h"
-#include "KSUnprivileged.h"
 #include "UnitTestSupport.h"
+#if !defined(_WIN32)
+#include "KSUnprivileged.h"
+#endif
 
 namespace fs = std::filesystem;
 namespace bfs = boost::filesystem;
 
 namespace {
+
+// Makes a symbolic link; false where the system has none.
+bool Link(const fs::path& target, const fs::path& link, bool folder = false)
+{
+    std::error_code error;
+    if (folder)
+        fs::create_directory_symlink(target, link, error);
+    else
+        fs::create_symlink(target, link, error);
+    return !error && fs::is_symlink(fs::symlink_status(link));
+}
+
+// This build's host path text of a native path.
+std::wstring HostText(const std::wstring& path)
+{
+    std::wstring text;
+    EXPECT_TRUE(GetFilePathAsFileRef(text, path)) << LogText(path);
+    return text;
+}
 
 std::string Contents(const fs::path& path)
 {
@@ -40,7 +61,10 @@ protected:
 
 TEST_F(FileSystemHelpers, PathLists)
 {
-    const std::wstring onBoot = L"filemac:/Macintosh HD";
+    const std::wstring folder = dir.wstring();
+    const std::wstring separator(1, fs::path::preferred_separator);
+    // a host path text of the other build
+    const std::wstring foreign = std::wstring(L"file") + OtherPlatformKindMark() + L":/C:/a.txt";
     const struct {
         std::wstring text;
         bool answer;
@@ -54,9 +78,9 @@ TEST_F(FileSystemHelpers, PathLists)
         {L"\r" + a, false, {}, true},
         {L"", false, {}, false},
         {a + L"\r\n" + b, true, {a, L"\n" + b}, true},
-        {onBoot + a + L"\r" + onBoot + dir.wstring() + L"/", true, {a, dir.wstring()}, true},
-        {dir.wstring() + L"/\r" + a, true, {dir.wstring(), a}, true},
-        {a + L"\rfilewin:/C:/a.txt\r" + b, false, {a}, true},
+        {HostText(a) + L"\r" + HostText(folder + separator), true, {a, folder}, true},
+        {folder + separator + L"\r" + a, true, {folder, a}, true},
+        {a + L"\r" + foreign + L"\r" + b, false, {a}, true},
     };
     for (const auto& c : cases) {
         std::vector<std::wstring> paths;
@@ -90,13 +114,14 @@ TEST_F(FileSystemHelpers, LinksInCountsAndSizes)
 {
     fs::path tree = dir / "tree";
     MakeFile(tree / "file", "123");
-    fs::create_symlink(a, tree / "toFile");          // a file: counted and sized through the link
-    fs::create_symlink(dir / "outside", tree / "toFolder");  // not entered, not a file
+    if (!Link(a, tree / "toFile"))  // a file: counted and sized through the link
+        GTEST_SKIP() << "no symbolic links on this system";
+    Link(dir / "outside", tree / "toFolder");  // not entered, not a file
     MakeFile(dir / "outside" / "big", "1234567890");
     EXPECT_EQ(GetFileAndFolderCount(tree.wstring()), 3);
     EXPECT_EQ(GetFileCount(tree.wstring()), 2);
     EXPECT_EQ(GetFileSize(tree.wstring()), 4);
-    fs::create_symlink(dir / "nowhere", tree / "dangling");
+    Link(dir / "nowhere", tree / "dangling");
     EXPECT_EQ(GetFileCount(tree.wstring()), 2);
     EXPECT_THROW(GetFileSize(tree.wstring()), bfs::filesystem_error);
 }
@@ -118,8 +143,14 @@ TEST_F(FileSystemHelpers, WriteToFile)
 
 TEST_F(FileSystemHelpers, WriteToFileFailuresAnswerTheSystemsNumber)
 {
-    EXPECT_EQ(write_to_file(BoostPath(dir), {'x'}, std::ios::trunc), EISDIR);
-    EXPECT_EQ(write_to_file(BoostPath(fs::path(a) / "below" / "x.txt"), {'x'}, std::ios::trunc), ENOTDIR);
+    short intoFolder = write_to_file(BoostPath(dir), {'x'}, std::ios::trunc);
+    short belowFile = write_to_file(BoostPath(fs::path(a) / "below" / "x.txt"), {'x'}, std::ios::trunc);
+    EXPECT_NE(intoFolder, 0);
+    EXPECT_NE(belowFile, 0);
+#if !defined(_WIN32)
+    EXPECT_EQ(intoFolder, EISDIR);
+    EXPECT_EQ(belowFile, ENOTDIR);
+#endif
 }
 
 TEST(NaiveUncomplete, RelativePaths)
@@ -133,7 +164,7 @@ TEST(NaiveUncomplete, RelativePaths)
         {"x/y", "x/z", "../y"},  {"/a", "b", "/a"},        {"/a/b", "/c/d", "../../a/b"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(NaiveUncomplete(c.path, c.base).string(), c.relative) << c.path << " from " << c.base;
+        EXPECT_EQ(NaiveUncomplete(c.path, c.base).generic_string(), c.relative) << c.path << " from " << c.base;
 }
 
 TEST(NaiveUncomplete, ARelativePathFromARootedBaseThrowsAStandardException)
@@ -160,24 +191,28 @@ TEST_F(CopyFolderRefusals, CodesAndTexts)
 {
     fs::create_directories(dir / "src" / "sub");
     fs::create_directories(dir / "existing");
-    fs::create_symlink(dir / "src", dir / "srcLink");
-    fs::create_symlink(dir / "nowhere", dir / "danglingDestination");
+    const bool linked = Link(dir / "src", dir / "srcLink") && Link(dir / "nowhere", dir / "danglingDestination");
     const struct {
         fs::path source, destination;
         int code;
         std::string error;
+        bool needsLinks;
     } cases[] = {
         {dir / "missing", dir / "out1", 2,
-         "Source directory " + (dir / "missing").string() + " does not exist or is not a directory.\n"},
-        {a, dir / "out2", 2, "Source directory " + fs::path(a).string() + " does not exist or is not a directory.\n"},
-        {dir / "src", dir / "existing", -75, "Destination directory " + (dir / "existing").string() + " already exists.\n"},
+         "Source directory " + (dir / "missing").string() + " does not exist or is not a directory.\n", false},
+        {a, dir / "out2", 2, "Source directory " + fs::path(a).string() + " does not exist or is not a directory.\n",
+         false},
+        {dir / "src", dir / "existing", -75, "Destination directory " + (dir / "existing").string() + " already exists.\n",
+         false},
         {dir / "src", dir / "danglingDestination", -75,
-         "Destination directory " + (dir / "danglingDestination").string() + " already exists.\n"},
-        {dir / "src", dir / "src" / "sub" / "copy", -80, ""},
-        {dir / "src", dir / "srcLink" / "copy", -80, ""},  // the same folder through a link
-        {dir / "srcLink", dir / "src" / "copy", -80, ""},
+         "Destination directory " + (dir / "danglingDestination").string() + " already exists.\n", true},
+        {dir / "src", dir / "src" / "sub" / "copy", -80, "", false},
+        {dir / "src", dir / "srcLink" / "copy", -80, "", true},  // the same folder through a link
+        {dir / "srcLink", dir / "src" / "copy", -80, "", true},
     };
     for (const auto& c : cases) {
+        if (c.needsLinks && !linked)
+            continue;
         ::testing::internal::CaptureStderr();
         EXPECT_EQ(CopyFolderRecursive(BoostPath(c.source), BoostPath(c.destination)), c.code) << c.destination;
         EXPECT_EQ(::testing::internal::GetCapturedStderr(), c.error) << c.destination;
@@ -192,7 +227,11 @@ TEST_F(CopyFolderRefusals, ADestinationThatCannotBeMade)
     fs::create_directories(dir / "src");
     ::testing::internal::CaptureStderr();
     EXPECT_EQ(CopyFolderRecursive(BoostPath(dir / "src"), BoostPath(fs::path(a) / "copy")), -58);
-    EXPECT_NE(::testing::internal::GetCapturedStderr().find("Not a directory"), std::string::npos);
+    std::string error = ::testing::internal::GetCapturedStderr();
+    EXPECT_FALSE(error.empty());
+#if !defined(_WIN32)
+    EXPECT_NE(error.find("Not a directory"), std::string::npos) << error;
+#endif
 }
 
 TEST_F(CopyFolderRefusals, FoldersOnlyTreeIsCopied)
@@ -207,16 +246,19 @@ TEST_F(CopyFolderRefusals, FoldersOnlyTreeIsCopied)
 TEST_F(CopyFolderRefusals, ATreeIsCopiedWithTheSystemsCopyAndLinksBackAreNotFollowed)
 {
     MakeFile(dir / "src" / "a.txt", "a");
-    MakeFile(dir / "src" / "sub" / u8"Été.txt", "b");
-    fs::create_directory_symlink(dir / "src", dir / "src" / "loop");
-    fs::create_directory_symlink("..", dir / "src" / "sub" / "up");
+    // (wine under the "C" locale has no such file names)
+    const bool named = fs::exists(MakeFile(dir / "src" / "sub" / fs::u8path(u8"Été.txt"), "b"));
+    const bool linked = Link(dir / "src", dir / "src" / "loop", true) && Link("..", dir / "src" / "sub" / "up", true);
     EXPECT_EQ(CopyFolderRecursive(BoostPath(dir / "src"), BoostPath(dir / "copy")), 0);
     EXPECT_EQ(Contents(dir / "copy" / "a.txt"), "a");
-    EXPECT_EQ(Contents(dir / "copy" / "sub" / u8"Été.txt"), "b");
-    EXPECT_TRUE(fs::is_symlink(dir / "copy" / "loop"));
-    EXPECT_TRUE(fs::is_symlink(dir / "copy" / "sub" / "up"));
+    if (named)
+        EXPECT_EQ(Contents(dir / "copy" / "sub" / fs::u8path(u8"Été.txt")), "b");
+    EXPECT_EQ(fs::is_symlink(dir / "copy" / "loop"), linked);
+    EXPECT_EQ(fs::is_symlink(dir / "copy" / "sub" / "up"), linked);
 }
 
+#if !defined(_WIN32)
+// POSIX permissions
 TEST_F(CopyFolderRefusals, AFileTheSystemRefusesGivesItsCode)
 {
     MakeFile(dir / "src" / "a.txt", "a");
@@ -235,3 +277,4 @@ TEST_F(CopyFolderRefusals, AFileTheSystemRefusesGivesItsCode)
     ASSERT_TRUE(run.ran) << run.failure;
     EXPECT_EQ(run.output, "its code, the rest copied");
 }
+#endif

@@ -1,0 +1,255 @@
+// The fakes of the platform's attribute, file, volume, dialog and progress operations.
+#include <filesystem>
+#include <system_error>
+
+#include "FakePlatform.h"
+#include "KSErrorCodes.h"
+#include "Platform.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::wstring Text(const WStringPtr& text)
+{
+    return text ? *text : std::wstring();
+}
+
+std::wstring Text(const StringPtr& text)
+{
+    return text ? std::wstring(text->begin(), text->end()) : std::wstring();
+}
+
+// A getter's answer: the scripted code, else 0 with the scripted out value when there is one.
+template <class Value, class Out>
+short Give(const std::optional<short>& scripted, const std::optional<Value>& value, Out& out)
+{
+    if (scripted)
+        return *scripted;
+    if (value)
+        out = *value;
+    return kserr::kNoError;
+}
+
+short Removed(const WStringPtr& path)
+{
+    std::error_code error;
+    if (!fs::exists(fs::symlink_status(*path, error)))
+        return kserr::kItemNotFound;
+    fs::remove_all(*path, error);
+    return error ? kserr::kUnknownError : kserr::kNoError;
+}
+
+}  // namespace
+
+// ---- Attributes
+
+short SetFileAttributeReadOnly(WStringPtr path, bool on)
+{
+    return fake::Record("SetFileAttributeReadOnly", {Text(path), fake::Text(on)}).value_or(kserr::kNoError);
+}
+
+short SetFileAttributeHidden(WStringPtr path, bool on)
+{
+    return fake::Record("SetFileAttributeHidden", {Text(path), fake::Text(on)}).value_or(kserr::kNoError);
+}
+
+short SetFileAttributeTag(WStringPtr path, WStringPtr tag)
+{
+    return fake::Record("SetFileAttributeTag", {Text(path), Text(tag)}).value_or(kserr::kNoError);
+}
+
+short SetFileAttributeTagAdd(WStringPtr path, WStringPtr tag)
+{
+    return fake::Record("SetFileAttributeTagAdd", {Text(path), Text(tag)}).value_or(kserr::kNoError);
+}
+
+short SetFileAttributeDataTime(WStringPtr path, StringPtr selector, int64_t unixTime)
+{
+    return fake::Record("SetFileAttributeDataTime", {Text(path), Text(selector), fake::Text(unixTime)})
+        .value_or(kserr::kNoError);
+}
+
+short SetFileAttributeArchive(WStringPtr path, bool on)
+{
+    return fake::Record("SetFileAttributeArchive", {Text(path), fake::Text(on)}).value_or(kserr::kNoError);
+}
+
+short GetFileAttributeKind(WStringPtr path, std::wstring& kind)
+{
+    const char* name = "GetFileAttributeKind";
+    return Give(fake::Record(name, {Text(path)}), fake::ScriptOf(name).text, kind);
+}
+
+short GetFileAttributeReadOnly(WStringPtr path, bool& readOnly)
+{
+    const char* name = "GetFileAttributeReadOnly";
+    return Give(fake::Record(name, {Text(path)}), fake::ScriptOf(name).flag, readOnly);
+}
+
+short GetFileAttributeWriteable(WStringPtr path, bool& writeable)
+{
+    const char* name = "GetFileAttributeWriteable";
+    return Give(fake::Record(name, {Text(path)}), fake::ScriptOf(name).flag, writeable);
+}
+
+short GetFileAttributeHidden(WStringPtr path, bool& hidden)
+{
+    const char* name = "GetFileAttributeHidden";
+    return Give(fake::Record(name, {Text(path)}), fake::ScriptOf(name).flag, hidden);
+}
+
+short GetFileAttributeArchive(WStringPtr path, bool& archive)
+{
+    const char* name = "GetFileAttributeArchive";
+    return Give(fake::Record(name, {Text(path)}), fake::ScriptOf(name).flag, archive);
+}
+
+short GetFileAttributeDataTime(WStringPtr path, StringPtr selector, std::wstring& text)
+{
+    const char* name = "GetFileAttributeDataTime";
+    return Give(fake::Record(name, {Text(path), Text(selector)}), fake::ScriptOf(name).text, text);
+}
+
+short GetFileAttributeDataTime(WStringPtr path, StringPtr selector, int64_t& unixTime)
+{
+    const char* name = "GetFileAttributeDataTime:time";
+    return Give(fake::Record(name, {Text(path), Text(selector)}), fake::ScriptOf(name).number, unixTime);
+}
+
+short GetFileDataTimeFromTime(const int64_t& unixTime, std::wstring& text)
+{
+    const char* name = "GetFileDataTimeFromTime";
+    return Give(fake::Record(name, {fake::Text(unixTime)}), fake::ScriptOf(name).text, text);
+}
+
+short GetFileAttributeIsNetwork(WStringPtr path, bool& network)
+{
+    const char* name = "GetFileAttributeIsNetwork";
+    return Give(fake::Record(name, {Text(path)}), fake::ScriptOf(name).flag, network);
+}
+
+short GetFileAttributeVolumeFileSystem(WStringPtr path, std::wstring& fileSystem)
+{
+    const char* name = "GetFileAttributeVolumeFileSystem";
+    return Give(fake::Record(name, {Text(path)}), fake::ScriptOf(name).text, fileSystem);
+}
+
+short GetFileAttributeVolumeName(WStringPtr path, std::wstring& volumeName)
+{
+    const char* name = "GetFileAttributeVolumeName";
+    return Give(fake::Record(name, {Text(path)}), fake::ScriptOf(name).text, volumeName);
+}
+
+// ---- Files, icons, folders, volumes
+
+// Copies a file, or a link as a link; an existing destination is refused.
+short FileCopy(WStringPtr source, WStringPtr destination)
+{
+    if (auto scripted = fake::Record("FileCopy", {Text(source), Text(destination)}))
+        return *scripted;
+    std::error_code error;
+    if (!fs::exists(fs::symlink_status(*source, error)))
+        return kserr::kItemNotFound;
+    if (fs::exists(fs::symlink_status(*destination, error)))
+        return kserr::kFileAlreadyExists;
+    if (fs::is_symlink(fs::symlink_status(*source, error)))
+        fs::copy_symlink(*source, *destination, error);
+    else
+        fs::copy_file(*source, *destination, error);
+    return error ? kserr::kUnknownError : kserr::kNoError;
+}
+
+short FileDelete(WStringPtr path, bool ask)
+{
+    if (auto scripted = fake::Record("FileDelete", {Text(path), fake::Text(ask)}))
+        return *scripted;
+    return Removed(path);
+}
+
+// Removes the item, as the trash takes it away.
+short FileMoveToTrash(WStringPtr path, bool ask)
+{
+    if (auto scripted = fake::Record("FileMoveToTrash", {Text(path), fake::Text(ask)}))
+        return *scripted;
+    return Removed(path);
+}
+
+short GetFileIcon(WStringPtr path, const long& size, std::vector<unsigned char>& jpeg)
+{
+    const char* name = "GetFileIcon";
+    return Give(fake::Record(name, {Text(path), fake::Text(static_cast<int64_t>(size))}), fake::ScriptOf(name).bytes,
+                jpeg);
+}
+
+short GetSystemFolder(StringPtr keyword, std::wstring& path)
+{
+    const char* name = "GetSystemFolder";
+    return Give(fake::Record(name, {Text(keyword)}), fake::ScriptOf(name).text, path);
+}
+
+short GetMountedDrives(std::vector<std::wstring>& roots)
+{
+    const char* name = "GetMountedDrives";
+    return Give(fake::Record(name, {}), fake::ScriptOf(name).texts, roots);
+}
+
+short MountVolume(WStringPtr url, WStringPtr userName, WStringPtr password, WStringPtr mountPath)
+{
+    return fake::Record("MountVolume", {Text(url), Text(userName), Text(password), Text(mountPath)})
+        .value_or(kserr::kNoError);
+}
+
+short UnMountVolume(WStringPtr mountPath)
+{
+    return fake::Record("UnMountVolume", {Text(mountPath)}).value_or(kserr::kNoError);
+}
+
+short CreateAlias(const std::wstring& source, const std::wstring& link)
+{
+    return fake::Record("CreateAlias", {source, link}).value_or(kserr::kNoError);
+}
+
+// ---- Host window
+
+// Answers the scripted flag (true without one) with the offset (0, 0).
+bool GetLayoutOffset(KSHostWindow window, FMMode mode, Point& offset)
+{
+    fake::Record("GetLayoutOffset", {fake::Text(window != KSHostWindow()), fake::Text(static_cast<int64_t>(mode))});
+    offset = Point();
+    return fake::ScriptOf("GetLayoutOffset").flag.value_or(true);
+}
+
+// ---- Dialogs and progress
+
+short DisplayDialog(WStringPtr title, WStringPtr message, WStringPtr defaultButton, WStringPtr alternateButton,
+                    WStringPtr otherButton)
+{
+    return fake::Record("DisplayDialog",
+                        {Text(title), Text(message), Text(defaultButton), Text(alternateButton), Text(otherButton)})
+        .value_or(kserr::kNoError);
+}
+
+short DisplayProgressDialog(const std::wstring& title, const std::wstring& text, long maximum, bool canCancel)
+{
+    return fake::Record("DisplayProgressDialog",
+                        {title, text, fake::Text(static_cast<int64_t>(maximum)), fake::Text(canCancel)})
+        .value_or(kserr::kNoError);
+}
+
+short UpdateProgressDialog(long total)
+{
+    return fake::Record("UpdateProgressDialog:total", {fake::Text(static_cast<int64_t>(total))})
+        .value_or(kserr::kNoError);
+}
+
+short UpdateProgressDialog(long value, const std::wstring& text)
+{
+    return fake::Record("UpdateProgressDialog", {fake::Text(static_cast<int64_t>(value)), text})
+        .value_or(kserr::kNoError);
+}
+
+short HideProgressDialog()
+{
+    return fake::Record("HideProgressDialog", {}).value_or(kserr::kNoError);
+}

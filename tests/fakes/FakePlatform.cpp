@@ -1,0 +1,75 @@
+#include "FakePlatform.h"
+
+#include <filesystem>
+
+namespace fake {
+
+namespace {
+
+struct State {
+    std::vector<Call> calls;
+    std::map<std::string, Script> scripts;
+};
+
+State& TheState()
+{
+    static State state;
+    return state;
+}
+
+}  // namespace
+
+const std::vector<Call>& Calls()
+{
+    return TheState().calls;
+}
+
+std::vector<Call> CallsOf(const std::string& operation)
+{
+    std::vector<Call> calls;
+    for (const Call& call : Calls())
+        if (call.operation == operation)
+            calls.push_back(call);
+    return calls;
+}
+
+Script& On(const std::string& operation)
+{
+    return TheState().scripts[operation];
+}
+
+const Script& ScriptOf(const std::string& operation)
+{
+    return On(operation);
+}
+
+void Reset()
+{
+    TheState() = State();
+}
+
+std::optional<short> Record(const std::string& operation, std::vector<std::wstring> arguments)
+{
+    std::wstring name = arguments.empty() ? std::wstring() : std::filesystem::path(arguments[0]).filename().wstring();
+    TheState().calls.push_back({operation, std::move(arguments)});
+    const Script& script = ScriptOf(operation);
+    auto ofCall = script.answerOfCall.find(CallsOf(operation).size());
+    if (ofCall != script.answerOfCall.end())
+        return ofCall->second;
+    auto forName = script.answerForName.find(name);
+    if (forName != script.answerForName.end())
+        return forName->second;
+    return script.answer;
+}
+
+std::wstring Text(bool flag)
+{
+    return flag ? L"true" : L"false";
+}
+
+std::wstring Text(int64_t number)
+{
+    return std::to_wstring(number);
+}
+
+}  // namespace fake
