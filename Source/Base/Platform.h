@@ -106,6 +106,9 @@ short GetFileDataTimeFromTime(const int64_t& unixTime, std::wstring& text);
 short GetFileAttributeIsNetwork(WStringPtr path, bool& network);
 short GetFileAttributeVolumeFileSystem(WStringPtr path, std::wstring& fileSystem);
 short GetFileAttributeVolumeName(WStringPtr path, std::wstring& name);
+// Which of the build-only attributes the build offers: "archive" (Windows) and "tag" (macOS).
+bool HasArchiveAttribute();
+bool HasTagAttribute();
 
 // ---- Files, icons, folders, volumes
 

@@ -199,3 +199,4 @@ short GetFileAttributeVolumeName(WStringPtr path, std::wstring& name)
     name += WstringFromNSString(volume);
     return 0;
 }
+

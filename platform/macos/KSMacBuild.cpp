@@ -43,3 +43,13 @@ const wchar_t* AliasFileExtension()
 {
     return L"";
 }
+
+bool HasArchiveAttribute()
+{
+    return false;
+}
+
+bool HasTagAttribute()
+{
+    return true;
+}

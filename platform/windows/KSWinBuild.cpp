@@ -32,3 +32,13 @@ const wchar_t* AliasFileExtension()
 {
     return L".lnk";
 }
+
+bool HasArchiveAttribute()
+{
+    return true;
+}
+
+bool HasTagAttribute()
+{
+    return false;
+}

@@ -65,6 +65,8 @@ Operations EveryOperation()
     o.Add(GetFileAttributeIsNetwork);
     o.Add(GetFileAttributeVolumeFileSystem);
     o.Add(GetFileAttributeVolumeName);
+    o.Add(HasArchiveAttribute);
+    o.Add(HasTagAttribute);
     // files, icons, folders, volumes
     o.Add(FileCopy);
     o.Add(FileDelete);

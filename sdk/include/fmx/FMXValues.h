@@ -285,6 +285,7 @@ public:
     const Text& AtAsText(uint32 position) const { return At(position).GetAsText(); }
     const FixPt& AtAsNumber(uint32 position) const { return At(position).GetAsNumber(); }
     bool AtAsBoolean(uint32 position) const { return At(position).GetAsBoolean(); }
+    const DateTime& AtAsTimeStamp(uint32 position) const { return At(position).GetAsTimeStamp(); }
     void PushBack(const Data& data) { HostCall([&](FMX_Err* e) { FM_DataVect_PushBack(this, &data, e); }); }
     void Clear() { HostCall([&](FMX_Err* e) { FM_DataVect_Clear(this, e); }); }
     static DataVect* Create() { return HostCall([](FMX_Err* e) { return FM_DataVect_Constructor(e); }); }
