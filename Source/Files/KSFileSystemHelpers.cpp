@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
+#include <cwchar>
+#include <random>
 #include <iostream>
 #include <stdexcept>
 
@@ -193,15 +196,27 @@ int CopyFolderRecursive(const fs::path& source, const fs::path& destination)
     return CopyTree(source, destination, copying);
 }
 
-short write_to_file(const fs::path& file, const std::vector<char>& bytes, std::ios_base::openmode mode)
+namespace {
+
+// The item a path finally names: links followed, also when the last one points at nothing yet.
+fs::path FinalTarget(const fs::path& file)
 {
-    try {
-        const fs::path folder = file.parent_path();
-        if (!folder.empty() && !fs::exists(folder))
-            fs::create_directories(folder);
-    } catch (const fs::filesystem_error& error) {
-        return static_cast<short>(error.code().value());
+    fs::path target = file;
+    for (int hops = 0; hops < 40; ++hops) {
+        boost::system::error_code error;
+        if (!fs::is_symlink(fs::symlink_status(target, error)))
+            break;
+        fs::path next = fs::read_symlink(target, error);
+        if (error)
+            break;
+        target = next.has_root_directory() ? next : target.parent_path() / next;
     }
+    return target;
+}
+
+// Writes the bytes to `file` with the stream mode; 0 or the system's error number.
+short WriteStream(const fs::path& file, const std::vector<char>& bytes, std::ios_base::openmode mode)
+{
     errno = 0;
     try {
         fs::ofstream out;
@@ -216,6 +231,76 @@ short write_to_file(const fs::path& file, const std::vector<char>& bytes, std::i
         return static_cast<short>(errno != 0 ? errno : EIO);
     }
     return 0;
+}
+
+// An existing file must take writing as it is (read-only files stay refused); opened without
+// truncating, so its content is untouched.
+short CheckWritable(const fs::path& file)
+{
+    errno = 0;
+    fs::ofstream probe(file, std::ios::in | std::ios::out | std::ios::binary);
+    return probe.is_open() ? 0 : static_cast<short>(errno != 0 ? errno : EACCES);
+}
+
+// A name for the new content beside the file, hidden and unlikely to be taken.
+std::wstring TemporaryName(const std::wstring& name)
+{
+    thread_local std::mt19937_64 random(std::random_device{}() ^
+                                        static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
+    wchar_t suffix[17];
+    std::swprintf(suffix, 17, L"%016llx", static_cast<unsigned long long>(random()));
+    return L"." + name + L"." + suffix + L".tmp";
+}
+
+// Replaces the file's content only once the new content is whole: written beside it under a
+// temporary name, given the old file's permissions, then renamed over it.
+short ReplaceFile(const fs::path& file, const std::vector<char>& bytes, bool existed)
+{
+    boost::system::error_code error;
+    fs::perms permissions = existed ? fs::status(file, error).permissions() : fs::perms_not_known;
+    fs::path temporary = file.parent_path() / TemporaryName(file.filename().wstring());
+    short code = WriteStream(temporary, bytes, std::ios::trunc);
+    if (code == 0 && permissions != fs::perms_not_known)
+        fs::permissions(temporary, permissions, error);
+    if (code == 0 && !error)
+        fs::rename(temporary, file, error);
+    if (code == 0 && error)
+        code = static_cast<short>(error.value());
+    if (code != 0) {
+        boost::system::error_code ignored;
+        fs::remove(temporary, ignored);
+    }
+    return code;
+}
+
+}  // namespace
+
+short write_to_file(const fs::path& given, const std::vector<char>& bytes, std::ios_base::openmode mode)
+{
+    const fs::path file = FinalTarget(given);
+    try {
+        const fs::path folder = file.parent_path();
+        if (!folder.empty() && !fs::exists(folder))
+            fs::create_directories(folder);
+    } catch (const fs::filesystem_error& error) {
+        return static_cast<short>(error.code().value());
+    }
+    // a folder, a pipe or a device is no text file: opening a pipe would wait for a reader
+    boost::system::error_code error;
+    fs::file_status status = fs::status(file, error);
+    bool existed = fs::exists(status);
+    if (fs::is_directory(status))
+        return EISDIR;
+    if (existed && !fs::is_regular_file(status))
+        return EINVAL;
+    if (!(mode & std::ios::trunc))
+        return WriteStream(file, bytes, std::ios::app);
+    if (existed) {
+        short code = CheckWritable(file);
+        if (code != 0)
+            return code;
+    }
+    return ReplaceFile(file, bytes, existed);
 }
 
 fs::path NaiveUncomplete(fs::path path, fs::path base)

@@ -76,12 +76,12 @@ KS_EXTERNAL_FUNCTION(Kestr_WriteTextFile)
             AppendControl control = ParseAppendControl(appendWord);
             if (control == AppendControl::kInvalid)
                 call.Set(-8, IncorrectParameter(L"appendControl"));
-            if (!encoding.empty())
-                SetTextEncoding(encoding);
+            // a call that names an encoding writes with it, whatever other calls set meanwhile
+            std::string writing = !encoding.empty() && SetTextEncoding(encoding) == 0 ? encoding : GetTextEncoding();
             if (call.Code() == 0) {
                 std::vector<char> bytes;
                 std::ios_base::openmode mode = control == AppendControl::kOverwrite ? std::ios::trunc : std::ios::app;
-                if (!TextAsFileBytes(text, control, GetTextEncoding(), bytes))
+                if (!TextAsFileBytes(text, control, writing, bytes))
                     call.Set(-18, kstext::kCannotConvertText);
                 else if (write_to_file(fs::path(native), bytes, mode) != 0)
                     call.Set(-52, kstext::kFailedToOpenFile);

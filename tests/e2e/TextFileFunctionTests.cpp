@@ -1,5 +1,15 @@
 // Kestr_GetTextFile and Kestr_WriteTextFile through the host simulator.
+#include <algorithm>
+#include <chrono>
 #include <fstream>
+#include <future>
+#include <thread>
+
+#ifndef _WIN32
+#include <csignal>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#endif
 
 #include "E2ETestSupport.h"
 
@@ -181,4 +191,121 @@ TEST_F(TextFileFunctionTest, UTF32NeedsMoreThanFourBytesACharacter)
     EXPECT_EQ(Write("x", "wide32.txt", "overwrite", "UTF-32").text, "000 (OK)");
     EXPECT_EQ(Bytes("wide32.txt").size(), 8u);
     EXPECT_EQ(Read("wide32.txt", "UTF-32").text, "x");
+}
+
+TEST_F(TextFileFunctionTest, AnItemThatIsNoFileIsRefusedAtOnce)
+{
+    fs::create_directory(home / "folder");
+    std::vector<std::string> items = {"folder"};
+#ifndef _WIN32
+    ASSERT_EQ(mkfifo((home / "pipe").c_str(), 0600), 0);
+    items.push_back("pipe");
+#endif
+    for (const std::string& item : items) {
+        for (const char* control : {"", "appendLine", "overwrite"}) {
+            auto call = std::async(std::launch::async, [&] { return Write("x", item, control); });
+            if (call.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+                std::ifstream(home / item);  // a reader lets the waiting writer go
+                call.wait();
+                ADD_FAILURE() << item << " " << control << ": the call waited";
+                continue;
+            }
+            EXPECT_EQ(call.get().text, "-052 (Failed to open file)") << item << " " << control;
+        }
+    }
+    EXPECT_TRUE(fs::is_directory(home / "folder"));
+    EXPECT_TRUE(fs::is_empty(home / "folder"));
+}
+
+// What a folder holds besides the given names.
+static std::vector<std::string> OtherItems(const fs::path& folder, const std::vector<std::string>& expected)
+{
+    std::vector<std::string> others;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        std::string name = entry.path().filename().string();
+        if (std::find(expected.begin(), expected.end(), name) == expected.end())
+            others.push_back(name);
+    }
+    return others;
+}
+
+TEST_F(TextFileFunctionTest, OverwritingReplacesTheWholeFileAndLeavesNothingBeside)
+{
+    fs::create_directory(home / "w");
+    WriteBytes("w/a.txt", "an older and longer text");
+    EXPECT_EQ(Write("new", "w/a.txt", "overwrite").text, "000 (OK)");
+    EXPECT_EQ(Bytes("w/a.txt"), "new");
+    EXPECT_EQ(Write("", "w/a.txt", "overwrite").text, "000 (OK)");
+    EXPECT_EQ(Bytes("w/a.txt"), "");
+    EXPECT_EQ(OtherItems(home / "w", {"a.txt"}), std::vector<std::string>());
+}
+
+TEST_F(TextFileFunctionTest, OverwritingAReadOnlyFileIsRefusedAndKeepsIt)
+{
+    WriteBytes("locked.txt", "kept");
+    fs::permissions(home / "locked.txt", fs::perms::owner_read | fs::perms::group_read, fs::perm_options::replace);
+    if (std::ofstream(home / "locked.txt", std::ios::app).is_open())
+        GTEST_SKIP() << "this user writes read-only files (the superuser does)";
+    EXPECT_EQ(Write("new", "locked.txt", "overwrite").text, "-052 (Failed to open file)");
+    fs::permissions(home / "locked.txt", fs::perms::owner_all, fs::perm_options::add);
+    EXPECT_EQ(Bytes("locked.txt"), "kept");
+}
+
+#ifndef _WIN32
+TEST_F(TextFileFunctionTest, OverwritingKeepsPermissionsAndWritesThroughALink)
+{
+    fs::create_directory(home / "w");
+    WriteBytes("w/target.txt", "old");
+    fs::permissions(home / "w/target.txt", fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read,
+                    fs::perm_options::replace);
+    fs::create_symlink("target.txt", home / "w/link.txt");
+    EXPECT_EQ(Write("new", "w/link.txt", "overwrite").text, "000 (OK)");
+    EXPECT_TRUE(fs::is_symlink(fs::symlink_status(home / "w/link.txt")));
+    EXPECT_EQ(Bytes("w/target.txt"), "new");
+    EXPECT_EQ(fs::status(home / "w/target.txt").permissions(),
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    EXPECT_EQ(OtherItems(home / "w", {"target.txt", "link.txt"}), std::vector<std::string>());
+}
+
+TEST_F(TextFileFunctionTest, AnOverwriteThatFailsKeepsTheOldText)
+{
+    WriteBytes("a.txt", "the old text");
+    // a file-size limit makes the write fail part way
+    struct rlimit before;
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &before), 0);
+    struct rlimit limited = before;
+    limited.rlim_cur = 4096;
+    auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
+    kshost::CallResult r = Write(std::string(100000, 'n'), "a.txt", "overwrite");
+    setrlimit(RLIMIT_FSIZE, &before);
+    std::signal(SIGXFSZ, oldHandler);
+    EXPECT_EQ(r.text, "-052 (Failed to open file)");
+    EXPECT_EQ(Bytes("a.txt"), "the old text");
+    EXPECT_EQ(OtherItems(home, {"a.txt", "Documents"}), std::vector<std::string>());
+}
+#endif
+
+TEST_F(TextFileFunctionTest, EachCallWritesWithTheEncodingItNames)
+{
+    // Calls on several threads, each naming its own encoding: "é" is 0xE9 in ISO-8859-1 and
+    // 0xC3 0xA9 in UTF-8.
+    const int threads = 8, writes = 40;
+    std::vector<std::thread> workers;
+    for (int t = 0; t < threads; ++t) {
+        workers.emplace_back([&, t] {
+            bool latin = t % 2 == 0;
+            for (int i = 0; i < writes; ++i)
+                Write("\xC3\xA9", "t" + std::to_string(t) + "-" + std::to_string(i) + ".txt", "overwrite",
+                      latin ? "ISO-8859-1" : "UTF-8");
+        });
+    }
+    for (std::thread& worker : workers)
+        worker.join();
+    int wrong = 0;
+    for (int t = 0; t < threads; ++t)
+        for (int i = 0; i < writes; ++i)
+            if (Bytes("t" + std::to_string(t) + "-" + std::to_string(i) + ".txt") != (t % 2 == 0 ? "\xE9" : "\xC3\xA9"))
+                ++wrong;
+    EXPECT_EQ(wrong, 0);
 }
