@@ -1,8 +1,13 @@
 #include "KSMacPathConversion.h"
 #include "KSMacVolumes.h"
 
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
 #include <cwchar>
 #include <functional>
+
+#include <sys/stat.h>
 
 #include <boost/filesystem/operations.hpp>
 
@@ -25,15 +30,33 @@ bool BeginsWithComponents(const std::wstring& path, const std::wstring& start)
 }
 
 // The native path of an existing item: links resolved, "." and ".." removed, "/" after a folder.
-bool ResolveItem(const fs::path& candidate, std::wstring& native, boost::system::error_code& error)
+// One realpath and one status for the whole path (paths are UTF-8 on this system).
+bool ResolveItem(const std::wstring& candidate, std::wstring& native, boost::system::error_code& error)
 {
-    fs::path resolved = fs::canonical(candidate, error);
-    if (error)
+    char resolved[PATH_MAX];
+    if (!realpath(wstring_to_utf8(candidate).c_str(), resolved)) {
+        error.assign(errno, boost::system::system_category());
         return false;
-    native = resolved.wstring();
-    if (!fs::is_regular_file(resolved) && !TextEndsWith(native, L'/') && native.size() > 1)
+    }
+    struct stat status;
+    bool regularFile = stat(resolved, &status) == 0 && S_ISREG(status.st_mode);
+    native = utf8_to_wstring(resolved);
+    if (!regularFile && !TextEndsWith(native, L'/') && native.size() > 1)
         native += L'/';
     return true;
+}
+
+// The first component of a rooted path, with its "/" ("/Data" of "/Data/Plans/p.txt").
+std::wstring FirstComponent(const std::wstring& rooted)
+{
+    return rooted.substr(0, rooted.find(L'/', 1));
+}
+
+// Whether an item of that name stands at the root of the file system.
+bool AtTheRoot(const std::wstring& first)
+{
+    struct stat status;
+    return !first.empty() && stat(wstring_to_utf8(first).c_str(), &status) == 0;
 }
 
 // "/<volume>/<path inside the volume>" to a native path. A first component that names no item at
@@ -42,21 +65,23 @@ bool ResolveItem(const fs::path& candidate, std::wstring& native, boost::system:
 bool VolumePathAsFilePath(const std::wstring& volumePath, const BootVolumeName& bootVolume, std::wstring& native)
 {
     std::wstring rooted = TextBeginsWith(volumePath, L"/") ? volumePath : L"/" + volumePath;
-    std::wstring first = rooted.substr(0, rooted.find(L'/', 1));
-    bool onVolume = !fs::exists(fs::path(first));
+    std::wstring first = FirstComponent(rooted);
+    bool onVolume = !AtTheRoot(first);
     std::wstring candidate = onVolume ? kstext::kVolumesFolder + rooted : rooted;
     boost::system::error_code error;
+    if (onVolume && first == L"/" + bootVolume()) {
+        // the boot volume is the root; /Volumes/<boot volume> leads there too where it exists
+        std::wstring meant = rooted.size() > first.size() ? rooted.substr(first.size()) : L"/";
+        if (ResolveItem(meant, native, error) || ResolveItem(candidate, native, error))
+            return true;
+        LogUnresolvedItem(candidate, error.message(), true);
+        native = meant;
+        return true;
+    }
     if (ResolveItem(candidate, native, error))
         return true;
-    std::wstring meant = candidate;
-    if (onVolume && first == L"/" + bootVolume()) {
-        meant = rooted.size() > first.size() ? rooted.substr(first.size()) : L"/";
-        boost::system::error_code again;
-        if (ResolveItem(meant, native, again))
-            return true;
-    }
     LogUnresolvedItem(candidate, error.message(), true);
-    native = meant;
+    native = candidate;
     return true;
 }
 
@@ -101,19 +126,25 @@ bool GetFilePathAsFileRef(std::wstring& reference, const std::wstring& path, con
         return false;
     std::wstring working = path;
     std::wstring kind;
+    const std::wstring bootRoot = L"/" + bootVolume;
     if (GetFMPathType(path, kind)) {
         if (!CheckPrefixForTargetPlatform(kind))
             return false;
         working.erase(0, kind.size() + 1);
         if (working.empty())
             return false;
+        // "/<volume>/...": a first component that names no item at the root is another volume
+        std::wstring first = FirstComponent(working);
+        if (kind != L"fmnet" && TextBeginsWith(working, L"/") && first != bootRoot && !AtTheRoot(first))
+            working = kstext::kVolumesFolder + working;
     }
     fs::path absolute = ResolveRelativePath(fs::path(working));
     std::wstring text = absolute.wstring();
-    const std::wstring bootRoot = L"/" + bootVolume;
-    if (BeginsWithComponents(text, kstext::kVolumesFolder + bootRoot))
-        text.erase(0, std::wcslen(kstext::kVolumesFolder));
-    if (!BeginsWithComponents(text, bootRoot))
+    // an item under /Volumes is named by its volume: the boot volume's and every other
+    const std::wstring volumes = std::wstring(kstext::kVolumesFolder) + L"/";
+    if (TextBeginsWith(text, volumes) && text.size() > volumes.size() && text[volumes.size()] != L'/')
+        text.erase(0, volumes.size() - 1);
+    else if (!BeginsWithComponents(text, bootRoot))
         text = bootRoot + (TextBeginsWith(text, L"/") ? L"" : L"/") + text;
     reference = kstext::kPrefixFileMac + text;
     // an unresolved relative path names no item here

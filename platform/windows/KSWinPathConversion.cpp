@@ -63,6 +63,9 @@ bool GetFilePathAsFileRef(std::wstring& reference, const std::wstring& path)
     std::wstring working = path;
     std::wstring kind;
     bool hasKind = GetFMPathType(path, kind);
+    // a prefix alone names nothing
+    if (hasKind && working.size() == kind.size() + 1)
+        return false;
     if (hasKind && TextBeginsWith(working, kind + L":/"))
         working.erase(0, kind.size() + 2);
     if (hasKind && !CheckPrefixForTargetPlatform(kind))

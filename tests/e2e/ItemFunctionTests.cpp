@@ -69,6 +69,28 @@ TEST_F(ItemFunctionTest, ConvertPathToEachTarget)
         EXPECT_EQ(Try("Kestr_ConvertPath", {c.path, c.target}), c.outcome) << c.path << " to " << c.target;
 }
 
+TEST_F(ItemFunctionTest, APrefixAloneIsRefusedByBothBuilds)
+{
+    const std::string badPath = "-008 (Incorrect parameters - path)";
+    for (const std::string prefix : {"file:", IsWindowsBuild() ? "filewin:" : "filemac:", "image:"})
+        for (const char* target : {"", "system", "file"})
+            EXPECT_EQ(Try("Kestr_ConvertPath", {prefix, target}), Outcome("", badPath)) << prefix << " to " << target;
+}
+
+TEST_F(ItemFunctionTest, ConvertPathKeepsAnotherVolume)
+{
+    // Texts naming a volume (or drive) other than the one the test runs on, whose items need not exist.
+    const std::string file = IsWindowsBuild() ? "filewin:/Q:/Data/Plans/p.txt" : "filemac:/Data/Plans/p.txt";
+    const std::string picture = IsWindowsBuild() ? "imagewin:/Q:/Disk/a.jpg" : "imagemac:/Disk/a.jpg";
+    const std::string pictureFile = IsWindowsBuild() ? "filewin:/Q:/Disk/a.jpg" : "filemac:/Disk/a.jpg";
+    EXPECT_EQ(Try("Kestr_ConvertPath", {file}), Outcome(file, "000 (OK)"));
+    EXPECT_EQ(Try("Kestr_ConvertPath", {picture}), Outcome(pictureFile, "000 (OK)"));
+    // text to native and back lands on the same item
+    kshost::CallResult native = Call("Kestr_ConvertPath", {file, "system"});
+    EXPECT_EQ(native.text, IsWindowsBuild() ? "Q:\\Data\\Plans\\p.txt" : "/Volumes/Data/Plans/p.txt");
+    EXPECT_EQ(Try("Kestr_ConvertPath", {native.text}), Outcome(file, "000 (OK)"));
+}
+
 TEST_F(ItemFunctionTest, ConvertPathRewritesOnlyRealPictureAndMoviePaths)
 {
     // A relative native path that merely begins with "image" or "movie" stays as it is.

@@ -28,7 +28,9 @@ TEST_F(ItemTypes, FoldersVolumesAndFiles)
         // items that do not exist: by their text
         {(dir / "missing.mpg").wstring(), kFMTypeMovie, (dir / "missing.mpg").wstring()},
         {(dir / "missing/").wstring(), kFMTypeFolder, (dir / "missing/").wstring()},
-        {L"/Volumes/Data/", kFMTypeFolder, L"/Volumes/Data/"},
+        // another volume keeps its name in its reference (filemac:/Data/): the root of a volume
+        {L"/Volumes/Data/", kFMTypeVolume, L"/Volumes/Data/"},
+        {L"/Volumes/Data/Plans/", kFMTypeFolder, L"/Volumes/Data/Plans/"},
     });
 }
 

@@ -174,8 +174,12 @@ TEST_F(PathConversion, NativeToText)
         {L"/", L"filemac:/Macintosh HD/"},
         {L"/Volumes/Macintosh HD/Users/x.txt", L"filemac:/Macintosh HD/Users/x.txt"},
         {L"/Volumes/Macintosh HD", L"filemac:/Macintosh HD"},
-        {L"/Volumes/Data/Plans/p.txt", L"filemac:/Macintosh HD/Volumes/Data/Plans/p.txt"},
-        {L"/Volumes/Macintosh HD2/x", L"filemac:/Macintosh HD/Volumes/Macintosh HD2/x"},
+        // every volume keeps its name
+        {L"/Volumes/Data/Plans/p.txt", L"filemac:/Data/Plans/p.txt"},
+        {L"/Volumes/Macintosh HD2/x", L"filemac:/Macintosh HD2/x"},
+        {L"/Volumes", L"filemac:/Macintosh HD/Volumes"},
+        {L"filemac:/Data/Plans/p.txt", L"filemac:/Data/Plans/p.txt"},
+        {L"file:/Data/Plans/p.txt", L"filemac:/Data/Plans/p.txt"},
         {L"/Macintosh HD2/x", L"filemac:/Macintosh HD/Macintosh HD2/x"},
         {L"file:/Macintosh HD/a.txt", L"filemac:/Macintosh HD/a.txt"},
         {L"image:/Macintosh HD/x.jpg", L"filemac:/Macintosh HD/x.jpg"},
@@ -186,6 +190,16 @@ TEST_F(PathConversion, NativeToText)
     EXPECT_NE(NewLog().find("Seemsmissing.txt item realy does not exists. Resolved links with error message "
                                    "\\'No such file or directory\\'"),
               std::string::npos);
+}
+
+TEST_F(PathConversion, OtherVolumesRoundTrip)
+{
+    for (const wchar_t* text : {L"filemac:/Data/Plans/p.txt", L"filemac:/Data/", L"filemac:/Macintosh HD2/x.txt"}) {
+        std::wstring native, back;
+        ASSERT_TRUE(GetTextAsFilePath(native, text, 0, kBoot)) << LogText(text);
+        ASSERT_TRUE(GetFilePathAsFileRef(back, native, kBoot)) << LogText(native);
+        EXPECT_EQ(back, text) << LogText(native);
+    }
 }
 
 TEST_F(PathConversion, TheBootVolumeNameIsAnInput)
