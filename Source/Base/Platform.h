@@ -38,6 +38,9 @@ std::string GetUserName();
 const char* GetPlatformName();
 // The line end inside the function registry's multi-line texts: CR, or CR LF on Windows.
 const char* GetRegistryLineEnd();
+// Whether the progress window still offers its cancel button after a status dialog set-up: the
+// macOS window never does, the Windows one when the set-up asked for it.
+bool ProgressWindowKeepsCancelAfterSetup();
 
 // The resource text of `id` for the resource-string map; false when the build has none to store.
 bool LoadResourceText(unsigned short id, std::wstring& text);

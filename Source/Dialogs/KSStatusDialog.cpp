@@ -1,6 +1,8 @@
 #include "KSStatusDialog.h"
 
+#include "KSErrorCodes.h"
 #include "KSFileMakerPlugin.h"
+#include "KSStringCompare.h"
 #include "KSTexts.h"
 #include "Platform.h"
 
@@ -24,6 +26,23 @@ KSStatusDialog& KSStatusDialog::Instance()
     return sKSStatusDialog.Get(kstext::kNoDropzoneManager);
 }
 
+namespace {
+
+const wchar_t* const kLeaveUnchanged = L"0";
+
+bool IsWord(const std::wstring& text, const char* word)
+{
+    return EqualsIgnoringCase(wstring_to_utf8(text), word);
+}
+
+// A text that sets a setting: neither "0" nor empty.
+bool Sets(const std::wstring& text)
+{
+    return !text.empty() && text != kLeaveUnchanged;
+}
+
+}  // namespace
+
 bool KSStatusDialog::DisabledOnServer()
 {
     if (KSFileMakerPlugin::Instance().running_on_server())
@@ -31,35 +50,64 @@ bool KSStatusDialog::DisabledOnServer()
     return mDisabled;
 }
 
+short KSStatusDialog::SetupStatus(const std::wstring& dialogTitle, const std::wstring& allowCancel,
+                                  const std::wstring& cancelButtonLabel, const std::wstring& textMode,
+                                  const std::wstring& customText, const std::wstring& progressUnits)
+{
+    if (DisabledOnServer())
+        return kserr::kNotSupported;
+    if (Sets(dialogTitle))
+        mTitle = dialogTitle;
+    if (allowCancel != kLeaveUnchanged)
+        mAllowCancel = IsWord(allowCancel, "allowCancelOn");
+    if (Sets(cancelButtonLabel))
+        mCancelLabel = cancelButtonLabel;
+    if (IsWord(textMode, "autoText"))
+        mTextMode = kAutoText;
+    else if (IsWord(textMode, "customText"))
+        mTextMode = kCustomText;
+    else if (IsWord(textMode, "combinedText"))
+        mTextMode = kCombinedText;
+    if (Sets(customText))
+        mCustomText = customText;
+    if (IsWord(progressUnits, "showInfinity"))
+        mProgressMode = kShowInfinity;
+    else if (IsWord(progressUnits, "showProgress"))
+        mProgressMode = kShowProgress;
+    if (!ProgressWindowKeepsCancelAfterSetup())
+        mAllowCancel = false;
+    return kserr::kNoError;
+}
+
 short KSStatusDialog::CreateStatus()
 {
     if (DisabledOnServer())
-        return -15;
+        return kserr::kNotSupported;
     mPosition = 0;
     std::wstring text = mTextMode == kAutoText ? std::wstring() : mCustomText;
     DisplayProgressDialog(mTitle, text, mProgressMode == kShowProgress ? 1 : 0, mAllowCancel);
     mShown = true;
-    return 0;
+    return kserr::kNoError;
 }
 
 short KSStatusDialog::HideStatus()
 {
     if (DisabledOnServer())
-        return -15;
+        return kserr::kNotSupported;
     HideProgressDialog();
     mShown = false;
-    return 0;
+    return kserr::kNoError;
 }
 
 short KSStatusDialog::SetProgressTotal(long total)
 {
     if (mDisabled)
-        return -15;
+        return kserr::kNotSupported;
     if (mProgressMode == kShowProgress) {
         mPosition = 0;
         UpdateProgressDialog(total);
     }
-    return 0;
+    return kserr::kNoError;
 }
 
 short KSStatusDialog::UpdateStatus(long position, const std::wstring& text)

@@ -18,6 +18,12 @@ public:
     static void DestroyInstance();
     static KSStatusDialog& Instance();
 
+    // Applies the settings of a status dialog set-up, in their order: title, allowCancel, cancel
+    // button label, text mode, custom text, progress units. "0" leaves a setting unchanged.
+    // 0, or -15 on a server host.
+    short SetupStatus(const std::wstring& dialogTitle, const std::wstring& allowCancel,
+                      const std::wstring& cancelButtonLabel, const std::wstring& textMode,
+                      const std::wstring& customText, const std::wstring& progressUnits);
     // Opens the window; 0, or -15 on a server host.
     short CreateStatus();
     // Closes the window; 0, or -15 on a server host.
@@ -28,6 +34,14 @@ public:
     // no window is open, 1 when the user cancelled.
     short UpdateStatus(long position, const std::wstring& text);
     bool IsShown() const { return mShown; }
+
+    const std::wstring& Title() const { return mTitle; }
+    bool AllowsCancel() const { return mAllowCancel; }
+    const std::wstring& CancelButtonLabel() const { return mCancelLabel; }
+    TextMode GetTextMode() const { return mTextMode; }
+    const std::wstring& CustomText() const { return mCustomText; }
+    ProgressMode GetProgressMode() const { return mProgressMode; }
+    long Position() const { return mPosition; }
 
 private:
     static KSInstanceSlot<KSStatusDialog> sKSStatusDialog;

@@ -53,3 +53,8 @@ bool HasTagAttribute()
 {
     return true;
 }
+
+bool ProgressWindowKeepsCancelAfterSetup()
+{
+    return false;
+}

@@ -42,3 +42,8 @@ bool HasTagAttribute()
 {
     return false;
 }
+
+bool ProgressWindowKeepsCancelAfterSetup()
+{
+    return true;
+}

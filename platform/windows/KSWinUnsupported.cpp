@@ -102,11 +102,6 @@ short GetFileIcon(WStringPtr, const long&, std::vector<unsigned char>&)
     return kserr::kNotSupported;
 }
 
-short DisplayDialog(WStringPtr, WStringPtr, WStringPtr, WStringPtr, WStringPtr)
-{
-    return kserr::kNotSupported;
-}
-
 // ---- For good: items carry no tags in the Windows build
 
 short SetFileAttributeTag(WStringPtr, WStringPtr)

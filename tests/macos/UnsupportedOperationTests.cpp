@@ -23,11 +23,6 @@ TEST(UnsupportedOperations, AnswerNotSupported)
     const UnsupportedCase cases[] = {
         {"SetFileAttributeArchive", [] { return SetFileAttributeArchive(MakeWStringPtr(L"/"), true); }},
         {"GetFileAttributeArchive", [&] { return GetFileAttributeArchive(MakeWStringPtr(L"/"), flag); }},
-        {"DisplayDialog",
-         [] {
-             return DisplayDialog(MakeWStringPtr(L"t"), MakeWStringPtr(L"m"), MakeWStringPtr(L"Yes"),
-                                  MakeWStringPtr(L"No"), MakeWStringPtr(L""));
-         }},
     };
     for (const UnsupportedCase& c : cases)
         EXPECT_EQ(c.call(), kserr::kNotSupported) << c.operation;

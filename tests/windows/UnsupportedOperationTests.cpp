@@ -51,11 +51,6 @@ TEST(UnsupportedOperations, AnswerNotSupported)
         {"FileDelete", [] { return FileDelete(MakeWStringPtr(L"C:\\nothing-here"), false); }},
         {"FileMoveToTrash", [] { return FileMoveToTrash(MakeWStringPtr(L"C:\\nothing-here"), false); }},
         {"GetFileIcon", [&] { return GetFileIcon(Path(), size, bytes); }},
-        {"DisplayDialog",
-         [] {
-             return DisplayDialog(MakeWStringPtr(L"t"), MakeWStringPtr(L"m"), MakeWStringPtr(L"Yes"),
-                                  MakeWStringPtr(L"No"), MakeWStringPtr(L""));
-         }},
     };
     for (const UnsupportedCase& c : cases)
         EXPECT_EQ(c.call(), kserr::kNotSupported) << c.operation;

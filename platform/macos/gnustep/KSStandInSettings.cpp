@@ -26,6 +26,11 @@ std::string VolumesFolder()
     return Setting(kVolumesFolderSetting, "/Volumes");
 }
 
+std::string AlertAnswer()
+{
+    return Setting(kAlertAnswerSetting, "");
+}
+
 int SettingNumber(const char* setting, int fallback)
 {
     const char* value = std::getenv(setting);

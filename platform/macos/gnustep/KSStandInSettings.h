@@ -20,12 +20,18 @@ constexpr const char* kEjectStatusSetting = "KESTRUNE_EJECT_STATUS";
 constexpr const char* kUnmountDissenterSetting = "KESTRUNE_UNMOUNT_DISSENTER";
 // The status NetFSMountURLSync answers; default 45 (ENOTSUP on a Mac): nothing is mounted here.
 constexpr const char* kMountStatusSetting = "KESTRUNE_NETFS_STATUS";
-// A file that receives one line for every mount, unmount and eject request (passwords masked).
+// A file that receives one line for every mount, unmount and eject request (passwords masked)
+// and for every alert shown.
 constexpr const char* kRequestRecordSetting = "KESTRUNE_STANDIN_RECORD";
+// The user's answer to every alert: "default", "alternate" or "other" for that button, "cancel" to
+// close it without pressing one, or any other text for the button of that title. Unset, the
+// alert is shown and waits for a real user.
+constexpr const char* kAlertAnswerSetting = "KESTRUNE_ALERT_ANSWER";
 
 std::string BootVolumeName();
 std::string MountTablePath();
 std::string VolumesFolder();
+std::string AlertAnswer();
 int SettingNumber(const char* setting, int fallback);
 
 // Appends `line` to the request record, when one is set.

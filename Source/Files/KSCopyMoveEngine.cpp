@@ -1,0 +1,406 @@
+#include "KSCopyMoveEngine.h"
+
+#include <boost/filesystem/operations.hpp>
+
+#include "KSErrorCodes.h"
+#include "KSFileMakerPlugin.h"
+#include "KSFileSystemHelpers.h"
+#include "KSItemStatus.h"
+#include "KSLogger.h"
+#include "KSResultListHolder.h"
+#include "KSStatusDialog.h"
+#include "KSStringCompare.h"
+#include "Platform.h"
+
+namespace fs = boost::filesystem;
+
+namespace {
+
+// log lines
+const char* const kSourcePaths = "source paths: ";
+const char* const kDestinationPaths = "destination paths: ";
+const char* const kReplaceControl = "replace control: ";
+const char* const kDeleteControl = "delete control: ";
+const char* const kEndOfRecord = ";";
+const wchar_t* const kBadPath = L"-008 (Incorrect parameters - path)";
+const wchar_t* const kBadDestinationPath = L"-008 (Incorrect parameters - destinationPath)";
+const wchar_t* const kCopyListSizes = L"-008 (Incorrect parameters - path list size <> destinationPath list size)";
+const wchar_t* const kMoveListSizes = L"-008 (Incorrect parameters - path; destinationPath)";
+const char* const kSourceCount = " - the number of source paths (";
+const char* const kDestinationCount = ") is not equal to destination paths (";
+const char* const kSameItem = " (two paths are to the same file/directory - ";
+const char* const kNotFound = " (item not found - ";
+const char* const kProcessingMove = "processing move from: ";
+const char* const kMoveTo = " to: ";
+const char* const kAlreadyExists = " (File already exists - ";
+const char* const kDialogCancelled = " (Dialog cancelled - ";
+const char* const kEndOfItem = ");";
+const char* const kFailedToReplace = " - failed to replace";
+const char* const kFailedToRemoveSource = " - failed to remove source";
+const char* const kCopySkipped = "copy skipped;";
+const char* const kMoveSkipped = "move skipped;";
+const char* const kReplacedCopyKept = "the new copy is kept at ";
+
+// progress texts
+const wchar_t* const kCopying = L"Copying: ";
+const wchar_t* const kMoving = L"Move: ";
+const wchar_t* const kProgressTo = L"\n to ";
+
+// the confirmation
+const wchar_t* const kConfirmTitle = L"Confirm File Replace";
+const wchar_t* const kConfirmQuestion = L"Would you like to replace the existing file\r\r";
+const wchar_t* const kConfirmSize = L"\r size: ";
+const wchar_t* const kConfirmBytes = L" bytes";
+const wchar_t* const kConfirmModified = L"\r modified: ";
+const wchar_t* const kConfirmWithThis = L"\r\r with this one?\r\r";
+const wchar_t* const kYes = L"Yes";
+const wchar_t* const kNo = L"No";
+
+const char* const kModified = "modified";
+// A replacing copy is made under this name beside the item it replaces.
+const char* const kTemporaryName = ".kestrune-%%%%-%%%%-%%%%-%%%%";
+
+bool OnServer()
+{
+    return KSFileMakerPlugin::Instance().running_on_server();
+}
+
+// Source and destination are one file-system object (links followed). Two missing items are not.
+bool SameItem(const fs::path& source, const fs::path& destination)
+{
+    boost::system::error_code error;
+    bool same = fs::equivalent(source, destination, error);
+    return !error && same;
+}
+
+// `item`, or one of the folders it lies in, is `folder` (links followed).
+bool LiesIn(fs::path item, const fs::path& folder)
+{
+    for (; !item.empty(); item = item.parent_path()) {
+        if (SameItem(item, folder))
+            return true;
+        if (item == item.root_path())
+            break;
+    }
+    return false;
+}
+
+// Removing `destination` would remove the source too, or the copy would go inside the source.
+bool DestinationHoldsOrIsInsideSource(const fs::path& source, const fs::path& destination)
+{
+    boost::system::error_code error;
+    fs::path absoluteSource = fs::absolute(source);
+    fs::path sourceFolder = fs::weakly_canonical(absoluteSource.parent_path(), error);
+    if (error)
+        sourceFolder = absoluteSource.parent_path();
+    fs::path resolvedSource = fs::canonical(absoluteSource, error);
+    if (error)
+        resolvedSource = absoluteSource;
+    fs::path resolvedDestination = fs::canonical(fs::absolute(destination), error);
+    if (error)
+        resolvedDestination = fs::absolute(destination);
+    return LiesIn(sourceFolder, destination) || LiesIn(resolvedSource, destination) ||
+           LiesIn(resolvedDestination, source);
+}
+
+// The destination of a moved file: a destination whose last element has no extension is the
+// folder to move into.
+fs::path MoveDestination(const fs::path& source, const fs::path& destination)
+{
+    if (!fs::is_regular_file(fs::status(source)))
+        return destination;
+    const std::wstring name = destination.filename().wstring();
+    if (name == L"." || name == L".." || name.find(L'.') == std::wstring::npos)
+        return destination / source.filename();
+    return destination;
+}
+
+// A name beside `item` that nothing has yet.
+fs::path TemporaryBeside(const fs::path& item)
+{
+    fs::path folder = item.parent_path();
+    fs::path candidate;
+    do
+        candidate = folder / fs::unique_path(kTemporaryName);
+    while (ItemIsThere(candidate));
+    return candidate;
+}
+
+void Discard(const fs::path& item)
+{
+    boost::system::error_code ignored;
+    fs::remove_all(item, ignored);
+}
+
+std::wstring ModifiedText(const fs::path& item)
+{
+    std::wstring text;
+    GetFileAttributeDataTime(MakeWStringPtr(item.wstring()), MakeStringPtr(kModified), text);
+    return text;
+}
+
+KSResultListHolder& Lists()
+{
+    return KSResultListHolder::Instance();
+}
+
+}  // namespace
+
+KSCopyMoveEngine::KSCopyMoveEngine(Kind kind, const std::wstring& path, const std::wstring& destinationPath,
+                                   const std::string& replaceControl, const std::string& deleteControl)
+    : mKind(kind), mPath(path), mDestinationPath(destinationPath), mReplaceControl(replaceControl),
+      mDeleteControl(deleteControl)
+{
+}
+
+bool KSCopyMoveEngine::Run()
+{
+    KS_LOG(info) << kSourcePaths << mPath << kEndOfRecord;
+    KS_LOG(info) << kDestinationPaths << mDestinationPath << kEndOfRecord;
+    KS_LOG(info) << kReplaceControl << mReplaceControl << kEndOfRecord;
+    KS_LOG(info) << kDeleteControl << mDeleteControl << kEndOfRecord;
+    std::vector<std::wstring> sources, destinations;
+    if (!BuildLists(sources, destinations))
+        return true;
+    SetProgressTotal(sources);
+    for (size_t i = 0; i < sources.size(); ++i)
+        if (!ProcessPair(i, sources[i], destinations[i]))
+            return false;
+    return true;
+}
+
+short KSCopyMoveEngine::StatusCode() const
+{
+    if (mParameterFailure)
+        return kserr::kIncorrectParameters;
+    return mFailures.empty() ? kserr::kNoError : mFailures.front();
+}
+
+bool KSCopyMoveEngine::BuildLists(std::vector<std::wstring>& sources, std::vector<std::wstring>& destinations)
+{
+    bool isList = false;
+    if (!GetFilePathListFromText(mPath, sources, isList)) {
+        mParameterFailure = true;
+        KS_LOG(error) << kBadPath;
+    }
+    if (!GetFilePathListFromText(mDestinationPath, destinations, isList)) {
+        mParameterFailure = true;
+        KS_LOG(error) << kBadDestinationPath;
+    }
+    if (sources.size() != destinations.size()) {
+        mParameterFailure = true;
+        if (mKind == kMove) {
+            KS_LOG(error) << kserr::kIncorrectParameters << kSourceCount << sources.size() << kDestinationCount
+                          << destinations.size() << ")";
+            KS_LOG(error) << kMoveListSizes;
+        } else {
+            KS_LOG(error) << kCopyListSizes;
+        }
+    }
+    return !mParameterFailure;
+}
+
+void KSCopyMoveEngine::SetProgressTotal(const std::vector<std::wstring>& sources) const
+{
+    KSStatusDialog& dialog = KSStatusDialog::Instance();
+    if ((mKind == kMove && OnServer()) || !dialog.IsShown())
+        return;
+    long total = 0;
+    for (const std::wstring& source : sources)
+        total += GetFileAndFolderCount(source);
+    dialog.SetProgressTotal(total);
+}
+
+bool KSCopyMoveEngine::ProcessPair(size_t index, const Path& source, Path destination)
+{
+    if (mKind == kMove)
+        destination = MoveDestination(source, destination);
+    KSStatusDialog& dialog = KSStatusDialog::Instance();
+    if (!OnServer() && dialog.IsShown()) {
+        const std::wstring text = (mKind == kCopy ? kCopying : kMoving) + source.wstring() + kProgressTo + destination.wstring();
+        dialog.UpdateStatus(mKind == kCopy ? static_cast<long>(index) : 0, text);
+    }
+    short code = kserr::kNoError;
+    if (SameItem(source, destination)) {
+        code = kserr::kIncorrectParameters;
+        if (mKind == kMove)
+            KS_LOG(info) << code << kSameItem << mPath << kEndOfItem;
+    } else if (!ItemExists(source)) {
+        code = kserr::kItemNotFound;
+        if (mKind == kMove)
+            KS_LOG(info) << code << kNotFound << mPath << kEndOfItem;
+    }
+    if (code != kserr::kNoError)
+        Fail(code, source);
+    if (mKind == kMove)
+        KS_LOG(info) << kProcessingMove << mPath << kMoveTo << mDestinationPath << kEndOfRecord;
+    if (code != kserr::kNoError)
+        return true;
+    if (!ItemIsThere(destination))
+        return CopyToNewDestination(source, destination);
+    return ReplaceExisting(source, destination);
+}
+
+bool KSCopyMoveEngine::CopyToNewDestination(const Path& source, const Path& destination)
+{
+    short code = kserr::kNoError;
+    if (mKind == kCopy) {
+        KSStatusDialog::Instance().UpdateStatus(-1, std::wstring());
+        code = CopyItem(source, destination);
+    } else if (!fs::is_directory(fs::status(source)) && !destination.parent_path().empty() &&
+               !fs::exists(destination.parent_path())) {
+        boost::system::error_code error;
+        fs::create_directories(destination.parent_path(), error);
+        code = error ? kserr::kAccessDenied : CopyItem(source, destination);
+    } else {
+        code = CopyItem(source, destination);
+    }
+    Lists().AddItem(source.wstring(), KSResultListHolder::kProcessed);
+    if (code != kserr::kNoError)
+        Fail(code, destination);
+    else if (mKind == kMove)
+        Lists().AddItem(destination.wstring(), KSResultListHolder::kReplaced);
+    return FinishCopiedPair(source, code);
+}
+
+bool KSCopyMoveEngine::ReplaceExisting(const Path& source, const Path& destination)
+{
+    if (EqualsIgnoringCase(mReplaceControl, "replaceSkip")) {
+        KS_LOG(info) << kserr::kFileAlreadyExists << kAlreadyExists << mDestinationPath << kEndOfItem;
+        Lists().AddItem(destination.wstring(), KSResultListHolder::kSkipped);
+        return true;
+    }
+    if (EqualsIgnoringCase(mReplaceControl, "replaceAsk")) {
+        if (OnServer()) {
+            Lists().AddItem(destination.wstring(), KSResultListHolder::kFailed);
+            KS_LOG(error) << kserr::kNoError << kFailedToReplace;
+            return true;
+        }
+        if (ConfirmReplace(source, destination))
+            return Replace(source, destination);
+        KS_LOG(info) << kserr::kDialogCancelled << kDialogCancelled << mDestinationPath << kEndOfItem;
+        Fail(kserr::kDialogCancelled, destination);
+        return true;
+    }
+    if (EqualsIgnoringCase(mReplaceControl, "replaceUpdate")) {
+        if (!OnServer() && SourceIsNewer(source, destination))
+            return Replace(source, destination);
+        Skip(destination);
+        return true;
+    }
+    if (EqualsIgnoringCase(mReplaceControl, "replaceSilently"))
+        return Replace(source, destination);
+    KS_LOG(info) << kserr::kFileAlreadyExists << kAlreadyExists << mDestinationPath << kEndOfItem;
+    Fail(kserr::kFileAlreadyExists, destination);
+    return true;
+}
+
+// The new copy is made beside the destination first; the destination is removed only once the
+// copy is whole, and the copy then takes its name. A failure leaves the destination as it was.
+bool KSCopyMoveEngine::Replace(const Path& source, const Path& destination)
+{
+    if (DestinationHoldsOrIsInsideSource(source, destination)) {
+        Fail(kserr::kDestinationInsideSource, destination);
+        KS_LOG(error) << kserr::kDestinationInsideSource << kFailedToReplace;
+        return true;
+    }
+    const fs::path copy = TemporaryBeside(destination);
+    short code = CopyItem(source, copy);
+    if (code != kserr::kNoError) {
+        Discard(copy);
+        Lists().AddItem(source.wstring(), KSResultListHolder::kProcessed);
+        Fail(code, destination);
+        return FinishCopiedPair(source, code);
+    }
+    short removed = RemoveByDeleteControl(destination);
+    if (removed != kserr::kNoError) {
+        Discard(copy);
+        Fail(removed, destination);
+        KS_LOG(error) << removed << kFailedToReplace;
+        return true;
+    }
+    boost::system::error_code error;
+    fs::rename(copy, destination, error);
+    Lists().AddItem(source.wstring(), KSResultListHolder::kProcessed);
+    if (error) {
+        code = kserr::kAccessDenied;
+        Fail(code, destination);
+        KS_LOG(error) << kReplacedCopyKept << copy.wstring();
+    } else {
+        Lists().AddItem(destination.wstring(), KSResultListHolder::kReplaced);
+    }
+    return FinishCopiedPair(source, code);
+}
+
+bool KSCopyMoveEngine::ConfirmReplace(const Path& source, const Path& destination) const
+{
+    std::wstring message = kConfirmQuestion + destination.wstring() + kConfirmSize +
+                           std::to_wstring(GetFileSize(destination.wstring())) + kConfirmBytes + kConfirmModified +
+                           ModifiedText(destination) + kConfirmWithThis + source.wstring() + kConfirmSize +
+                           std::to_wstring(GetFileSize(source.wstring())) + kConfirmBytes + kConfirmModified +
+                           ModifiedText(source);
+    return DisplayDialog(MakeWStringPtr(kConfirmTitle), MakeWStringPtr(message), MakeWStringPtr(kYes),
+                         MakeWStringPtr(kNo), MakeWStringPtr(std::wstring())) == 1;
+}
+
+// Only a source modified later than the destination replaces it; when either time cannot be
+// read, the destination is kept.
+bool KSCopyMoveEngine::SourceIsNewer(const Path& source, const Path& destination) const
+{
+    int64_t sourceTime = 0, destinationTime = 0;
+    if (GetFileAttributeDataTime(MakeWStringPtr(source.wstring()), MakeStringPtr(kModified), sourceTime) != 0)
+        return false;
+    if (GetFileAttributeDataTime(MakeWStringPtr(destination.wstring()), MakeStringPtr(kModified), destinationTime) != 0)
+        return false;
+    return sourceTime - destinationTime > 0;
+}
+
+short KSCopyMoveEngine::CopyItem(const Path& source, const Path& destination) const
+{
+    if (fs::is_directory(fs::status(source)))
+        return static_cast<short>(CopyFolderRecursive(source, destination));
+    return FileCopy(MakeWStringPtr(source.wstring()), MakeWStringPtr(destination.wstring()));
+}
+
+short KSCopyMoveEngine::RemoveByDeleteControl(const Path& item) const
+{
+    if (EqualsIgnoringCase(mDeleteControl, "erase"))
+        return FileDelete(MakeWStringPtr(item.wstring()), false);
+    return FileMoveToTrash(MakeWStringPtr(item.wstring()), false);
+}
+
+bool KSCopyMoveEngine::FinishCopiedPair(const Path& source, short code)
+{
+    if (StatusStepCancelled())
+        return false;
+    if (mKind == kMove && code == kserr::kNoError)
+        RemoveSource(source);
+    return true;
+}
+
+void KSCopyMoveEngine::RemoveSource(const Path& source)
+{
+    short code = RemoveByDeleteControl(source);
+    if (code == kserr::kNoError)
+        return;
+    Fail(code, source);
+    KS_LOG(error) << code << kFailedToRemoveSource;
+}
+
+bool KSCopyMoveEngine::StatusStepCancelled() const
+{
+    KSStatusDialog& dialog = KSStatusDialog::Instance();
+    return dialog.IsShown() && dialog.UpdateStatus(-1, std::wstring()) == 1;
+}
+
+void KSCopyMoveEngine::Skip(const Path& destination) const
+{
+    Lists().AddItem(destination.wstring(), KSResultListHolder::kSkipped);
+    KS_LOG(info) << (mKind == kCopy ? kCopySkipped : kMoveSkipped);
+}
+
+void KSCopyMoveEngine::Fail(short code, const Path& listed)
+{
+    mFailures.push_back(code);
+    Lists().AddItem(listed.wstring(), KSResultListHolder::kFailed);
+}
