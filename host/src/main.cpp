@@ -12,12 +12,15 @@
 //   --calc EXPR=ANSWER   the host's answer to a calculation, e.g. "Get(FilePath)=file:/Users/a.fmp12"
 //   --step               call the function as a script step
 //   --raw                print results exactly (carriage returns are shown as line breaks otherwise)
+//   --dialog-answer A    the user's answer to every confirmation: "default", "alternate", "other",
+//                        "cancel" (closed without a button) or the label of the button to press
 #include <cstdio>
 #include <fstream>
 #include <iostream>
 #include <sstream>
 
 #include "kshost/HostSimulator.h"
+#include "kshost/SimulatedUser.h"
 
 namespace {
 
@@ -26,6 +29,7 @@ struct Settings {
     bool step = false;
     bool raw = false;
     std::string script;
+    std::string dialogAnswer;
     std::vector<std::string> call;
 };
 
@@ -33,7 +37,8 @@ int Usage(const char* why)
 {
     std::cerr << "kestrune-host: " << why << "\n"
               << "usage: kestrune-host [--plugin PATH] [--app-type N] [--version-text TEXT] [--extn-version N]\n"
-              << "                     [--calc EXPR=ANSWER]... [--step] [--raw] (--script FILE | FUNCTION [ARG...])\n";
+              << "                     [--calc EXPR=ANSWER]... [--step] [--raw] [--dialog-answer ANSWER]\n"
+              << "                     (--script FILE | FUNCTION [ARG...])\n";
     return 2;
 }
 
@@ -180,6 +185,8 @@ int main(int argc, char** argv)
                 s.step = true;
             else if (a == "--raw")
                 s.raw = true;
+            else if (a == "--dialog-answer")
+                s.dialogAnswer = value();
             else if (a == "--script")
                 s.script = value();
             else if (a.size() > 1 && a[0] == '-' && a[1] == '-')
@@ -193,6 +200,7 @@ int main(int argc, char** argv)
     if (s.call.empty() && s.script.empty())
         return Usage("name a function or a script");
 
+    kshost::AnswerAlerts(s.dialogAnswer);
     kshost::Host host(s.host);
     std::string why;
     if (!host.Load(&why)) {
@@ -207,5 +215,6 @@ int main(int argc, char** argv)
     }
     bool ok = s.script.empty() ? RunCall(host, s.call, s.step, s.raw) : RunScript(host, s.script, s.raw);
     host.Shutdown();
+    kshost::AnswerAlerts("");
     return ok ? 0 : 2;
 }

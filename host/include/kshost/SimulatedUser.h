@@ -1,0 +1,15 @@
+// The user who answers the plug-in's confirmation alerts during tests and in the command-line
+// host. An answer is "default", "alternate" or "other" for that button, "cancel" to close the alert
+// without pressing a button (Esc), or the label of the button to press.
+#pragma once
+
+#include <string>
+
+namespace kshost {
+
+// Answers every alert from now on with `answer`; an empty answer stops answering. On macOS the
+// plug-in's alert reads the answer from KESTRUNE_ALERT_ANSWER; on Windows a thread of this process
+// finds each message box and presses the button.
+void AnswerAlerts(const std::string& answer);
+
+}  // namespace kshost

@@ -1,0 +1,147 @@
+#include "kshost/SimulatedUser.h"
+
+#if defined(_WIN32)
+
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+
+#include <atomic>
+#include <chrono>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <thread>
+
+namespace kshost {
+
+namespace {
+
+std::wstring Wide(const std::string& utf8)
+{
+    if (utf8.empty())
+        return std::wstring();
+    int n = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
+    std::wstring wide(static_cast<size_t>(n), L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), &wide[0], n);
+    return wide;
+}
+
+std::wstring ClassOf(HWND window)
+{
+    wchar_t name[64] = {};
+    GetClassNameW(window, name, 64);
+    return name;
+}
+
+std::wstring TextOf(HWND window)
+{
+    wchar_t text[256] = {};
+    GetWindowTextW(window, text, 256);
+    return text;
+}
+
+// A thread that looks for this process's message boxes (dialogs without a progress bar) and
+// presses the wanted button of each, once it has been on the screen for one look.
+class User {
+public:
+    explicit User(const std::string& answer) : mAnswer(answer), mLabel(Wide(answer)), mThread([this] { Run(); }) {}
+    ~User()
+    {
+        mStop = true;
+        mThread.join();
+    }
+
+private:
+    void Run()
+    {
+        while (!mStop) {
+            EnumWindows(&User::Look, reinterpret_cast<LPARAM>(this));
+            std::this_thread::sleep_for(std::chrono::milliseconds(25));
+        }
+    }
+
+    static BOOL CALLBACK Look(HWND window, LPARAM self)
+    {
+        reinterpret_cast<User*>(self)->Consider(window);
+        return TRUE;
+    }
+
+    void Consider(HWND window)
+    {
+        DWORD process = 0;
+        GetWindowThreadProcessId(window, &process);
+        if (process != GetCurrentProcessId() || !IsWindowVisible(window) || ClassOf(window) != L"#32770")
+            return;
+        if (FindWindowExW(window, nullptr, L"msctls_progress32", nullptr) || mPressed.count(window))
+            return;
+        if (!mSeen.insert(window).second)
+            Press(window);
+    }
+
+    void Press(HWND box)
+    {
+        int id = ButtonId(box);
+        HWND button = GetDlgItem(box, id);
+        if (!button && mAnswer != "cancel")
+            return;
+        mPressed.insert(box);
+        PostMessageW(box, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(button));
+    }
+
+    int ButtonId(HWND box) const
+    {
+        if (mAnswer == "default")
+            return GetDlgItem(box, IDOK) ? IDOK : IDYES;
+        if (mAnswer == "alternate" || mAnswer == "cancel")
+            return IDCANCEL;
+        if (mAnswer == "other")
+            return IDNO;
+        for (int id : {IDOK, IDYES, IDCANCEL, IDNO})
+            if (HWND button = GetDlgItem(box, id))
+                if (TextOf(button) == mLabel)
+                    return id;
+        return 0;
+    }
+
+    const std::string mAnswer;
+    const std::wstring mLabel;
+    std::set<HWND> mSeen;
+    std::set<HWND> mPressed;
+    std::atomic<bool> mStop{false};
+    std::thread mThread;
+};
+
+std::mutex userLock;
+std::unique_ptr<User> user;
+
+}  // namespace
+
+void AnswerAlerts(const std::string& answer)
+{
+    std::lock_guard<std::mutex> guard(userLock);
+    user.reset();
+    if (!answer.empty())
+        user.reset(new User(answer));
+}
+
+}  // namespace kshost
+
+#else
+
+#include <cstdlib>
+
+namespace kshost {
+
+void AnswerAlerts(const std::string& answer)
+{
+    if (answer.empty())
+        unsetenv("KESTRUNE_ALERT_ANSWER");
+    else
+        setenv("KESTRUNE_ALERT_ANSWER", answer.c_str(), 1);
+}
+
+}  // namespace kshost
+
+#endif

@@ -1,0 +1,486 @@
+// Kestr_Copy, Kestr_Move and Kestr_Delete through the host simulator, in a temporary tree: the
+// status line and the report byte for byte, what happened on disk, and the confirmation answered
+// by a simulated user.
+#include <chrono>
+#include <fstream>
+
+#if !defined(_WIN32)
+#include <sys/stat.h>
+#endif
+
+#include "E2ETestSupport.h"
+#include "kshost/SimulatedUser.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using Outcome = std::pair<std::string, std::string>;
+using Items = std::vector<std::string>;
+
+const char* const kOK = "000 (OK)\r";
+const char* const kExists = "-075 (File already exists)\r";
+const char* const kCancelled = "-072 (Dialog cancelled)\r";
+const char* const kIncorrect = "-008 (Incorrect parameters)\r";
+const char* const kNotFound = "-053 (Item not found)\r";
+const char* const kInsideSource = "-080 (Destination is inside source)\r";
+
+// The status line followed by the report of the result lists.
+std::string Report(const std::string& status, const Items& failed, const Items& processed = {},
+                   const Items& skipped = {}, const Items& replaced = {})
+{
+    std::string text = status;
+    for (const std::string& item : failed)
+        text += item + "\r";
+    size_t first = failed.size() + 5;
+    text += std::to_string(first) + " " + std::to_string(processed.size()) + " (Processed items) \r";
+    text += std::to_string(first + processed.size() + 1) + " " + std::to_string(skipped.size()) + " (Skipped items) \r";
+    text += std::to_string(first + processed.size() + skipped.size() + 2) + " " + std::to_string(replaced.size()) +
+            " (Replaced items) \r";
+    for (const std::string& item : processed)
+        text += item + "\r";
+    text += "\r";
+    for (const std::string& item : skipped)
+        text += item + "\r";
+    text += "\r";
+    for (const std::string& item : replaced)
+        text += item + "\r";
+    return text;
+}
+
+const char* const kWaitsForWindowsRemoval = "waits for the Windows delete and trash operations";
+// The Windows build's delete and trash operations answer "not supported" until they are built.
+bool WindowsRemovalPending()
+{
+    return IsWindowsBuild();
+}
+
+class CopyMoveDeleteTest : public PluginTest {
+protected:
+    void SetUp() override
+    {
+        PluginTest::SetUp();
+        root = fs::canonical(home);
+        if (!IsWindowsBuild())
+            SetEnvironment("XDG_DATA_HOME", (root / "data").string());
+    }
+    void TearDown() override
+    {
+        kshost::AnswerAlerts("");
+        PluginTest::TearDown();
+    }
+
+    std::string P(const std::string& name) const { return (root / name).make_preferred().string(); }
+    std::string R(const std::string& name) const { return HostReference(root / name); }
+    std::string RF(const std::string& name) const { return HostReference(root / name, true); }
+    void Make(const std::string& name, const std::string& text) const
+    {
+        fs::create_directories((root / name).parent_path());
+        std::ofstream(root / name, std::ios::binary) << text;
+    }
+    std::string Text(const std::string& name) const { return ReadFile(root / name); }
+    bool Exists(const std::string& name) const { return fs::exists(fs::symlink_status(root / name)); }
+    // What the call set as its result ("(none)" for nothing) and the last error's text.
+    Outcome Try(const std::string& name, const std::vector<std::string>& args)
+    {
+        kshost::CallResult r = Call(name, args);
+        EXPECT_TRUE(r.called) << r.refusal;
+        EXPECT_EQ(r.answer, 0);
+        return {r.nativeType == 0 ? "(none)" : r.text, LastResult().text};
+    }
+    // The same text as the result and as the last error.
+    static Outcome Both(const std::string& text) { return {text, text}; }
+    // The names in the freedesktop trash (macOS build).
+    bool InTrash(const std::string& name) const { return fs::exists(root / "data/Trash/files" / name); }
+    // Items of the temporary tree whose names begin with ".kestrune-".
+    size_t LeftoverCopies() const
+    {
+        size_t count = 0;
+        for (const auto& entry : fs::recursive_directory_iterator(root))
+            count += entry.path().filename().string().rfind(".kestrune-", 0) == 0;
+        return count;
+    }
+    // A named pipe, which the copy refuses; false where there are none.
+    bool MakePipe(const std::string& name) const
+    {
+#if defined(_WIN32)
+        (void)name;
+        return false;
+#else
+        return mkfifo((root / name).c_str(), 0600) == 0;
+#endif
+    }
+    // A text as the log writes it: backslashes doubled, carriage returns as \r.
+    static std::string Logged(const std::string& text)
+    {
+        std::string logged;
+        for (char c : text)
+            logged += c == '\\' ? "\\\\" : c == '\r' ? "\\r" : std::string(1, c);
+        return logged;
+    }
+
+    fs::path root;
+};
+
+class CopyTest : public CopyMoveDeleteTest {
+protected:
+    void SetUp() override
+    {
+        CopyMoveDeleteTest::SetUp();
+        Start();
+    }
+};
+class MoveTest : public CopyTest {};
+class DeleteTest : public CopyTest {};
+
+}  // namespace
+
+TEST_F(CopyTest, ANewCopyListsTheSourceAsProcessed)
+{
+    Make("in/a.txt", "a");
+    Make("in/tree/b.txt", "b");
+    fs::create_directories(root / "in/tree/empty");
+    fs::create_directories(root / "out");
+    EXPECT_EQ(Try("Kestr_Copy", {P("in/a.txt") + "\r" + RF("in/tree"), R("out/a.txt") + "\r" + P("out/tree")}),
+              Both(Report(kOK, {}, {R("in/a.txt"), RF("in/tree")})));
+    EXPECT_EQ(Text("out/a.txt"), "a");
+    EXPECT_EQ(Text("out/tree/b.txt"), "b");
+    EXPECT_TRUE(fs::is_directory(root / "out/tree/empty"));
+    std::string log = Log();
+    EXPECT_NE(log.find("[info] - source paths: " + Logged(P("in/a.txt") + "\r" + RF("in/tree")) + ";"), std::string::npos);
+    EXPECT_NE(log.find("[info] - replace control: ;"), std::string::npos);
+    EXPECT_NE(log.find("[debug] - Function Kestr_Copy finished"), std::string::npos);
+}
+
+TEST_F(CopyTest, AnExistingDestinationUnderEachReplaceControl)
+{
+    const struct {
+        std::string control;
+        bool skipped;
+    } cases[] = {
+        {"", false}, {"replaceError", false}, {"replaceSkip", true}, {"REPLACESKIP", true},
+        {" replaceSkip", false}, {"replaceSkip ", false}, {"skip", false},
+    };
+    Make("a.txt", "new");
+    for (const auto& c : cases) {
+        Make("b.txt", "old");
+        Outcome expected = Both(c.skipped ? Report(kOK, {}, {}, {R("b.txt")}) : Report(kExists, {R("b.txt")}));
+        EXPECT_EQ(Try("Kestr_Copy", {P("a.txt"), P("b.txt"), c.control}), expected) << "[" << c.control << "]";
+        EXPECT_EQ(Text("b.txt"), "old") << c.control;
+    }
+    EXPECT_NE(Log().find("[info] - -75 (File already exists - " + Logged(P("b.txt")) + ");"), std::string::npos);
+}
+
+TEST_F(CopyTest, ReplaceSilentlyTrashesOrErasesTheOldDestination)
+{
+    if (WindowsRemovalPending())
+        GTEST_SKIP() << kWaitsForWindowsRemoval;
+    Make("a.txt", "new");
+    Make("b.txt", "old");
+    EXPECT_EQ(Try("Kestr_Copy", {P("a.txt"), P("b.txt"), "replaceSilently"}),
+              Both(Report(kOK, {}, {R("a.txt")}, {}, {R("b.txt")})));
+    EXPECT_EQ(Text("b.txt"), "new");
+    EXPECT_TRUE(InTrash("b.txt"));
+
+    Make("c.txt", "older");
+    EXPECT_EQ(Try("Kestr_Copy", {P("a.txt"), P("c.txt"), "REPLACESILENTLY", "Erase"}),
+              Both(Report(kOK, {}, {R("a.txt")}, {}, {R("c.txt")})));
+    EXPECT_EQ(Text("c.txt"), "new");
+    EXPECT_FALSE(InTrash("c.txt"));
+
+    // a folder in the way is replaced by the file
+    fs::create_directories(root / "d.txt/inside");
+    EXPECT_EQ(Try("Kestr_Copy", {P("a.txt"), P("d.txt"), "replaceSilently", "erase"}),
+              Both(Report(kOK, {}, {R("a.txt")}, {}, {R("d.txt")})));
+    EXPECT_EQ(Text("d.txt"), "new");
+    EXPECT_EQ(LeftoverCopies(), 0u);
+}
+
+TEST_F(CopyTest, ReplaceUpdateReplacesOnlyWithANewerSource)
+{
+    Make("a.txt", "new");
+    Make("b.txt", "old");
+    const auto now = fs::last_write_time(root / "a.txt");
+    fs::last_write_time(root / "b.txt", now);
+    EXPECT_EQ(Try("Kestr_Copy", {P("a.txt"), P("b.txt"), "replaceUpdate"}),
+              Both(Report(kOK, {}, {}, {R("b.txt")})));
+    EXPECT_EQ(Text("b.txt"), "old");
+    EXPECT_NE(Log().find("[info] - copy skipped;"), std::string::npos);
+
+    if (WindowsRemovalPending())
+        GTEST_SKIP() << kWaitsForWindowsRemoval;
+    fs::last_write_time(root / "b.txt", now - std::chrono::hours(1));
+    EXPECT_EQ(Try("Kestr_Copy", {P("a.txt"), P("b.txt"), "replaceupdate", "erase"}),
+              Both(Report(kOK, {}, {R("a.txt")}, {}, {R("b.txt")})));
+    EXPECT_EQ(Text("b.txt"), "new");
+}
+
+TEST_F(CopyTest, ReplaceAskAnsweredNoOrCancelledKeepsTheDestination)
+{
+    Make("a.txt", "new");
+    Make("b.txt", "old");
+    Make("c.txt", "c");
+    for (const char* answer : {"No", "cancel"}) {
+        kshost::AnswerAlerts(answer);
+        // the refused pair fails; the next pair still runs
+        EXPECT_EQ(Try("Kestr_Copy", {P("a.txt") + "\r" + P("c.txt"), P("b.txt") + "\r" + P("d" + std::string(answer) + ".txt"),
+                                     "replaceAsk"}),
+                  Both(Report(kCancelled, {R("b.txt")}, {R("c.txt")})))
+            << answer;
+        EXPECT_EQ(Text("b.txt"), "old");
+        EXPECT_EQ(Text("d" + std::string(answer) + ".txt"), "c");
+    }
+    EXPECT_NE(Log().find("[info] - -72 (Dialog cancelled - " + Logged(P("b.txt") + "\r")), std::string::npos);
+}
+
+TEST_F(CopyTest, ReplaceAskAnsweredYesReplaces)
+{
+    if (WindowsRemovalPending())
+        GTEST_SKIP() << kWaitsForWindowsRemoval;
+    Make("a.txt", "new");
+    Make("b.txt", "old");
+    kshost::AnswerAlerts("Yes");
+    EXPECT_EQ(Try("Kestr_Copy", {P("a.txt"), P("b.txt"), "replaceAsk"}),
+              Both(Report(kOK, {}, {R("a.txt")}, {}, {R("b.txt")})));
+    EXPECT_EQ(Text("b.txt"), "new");
+}
+
+TEST_F(CopyTest, TheConfirmationNamesBothItemsWithTheirSizes)
+{
+    if (IsWindowsBuild())
+        GTEST_SKIP() << "the GNUstep stand-in records the alerts it answers";
+    const fs::path record = root / "alerts.txt";
+    SetEnvironment("KESTRUNE_STANDIN_RECORD", record.string());
+    Make("a.txt", "new!");
+    Make("b.txt", "old");
+    kshost::AnswerAlerts("No");
+    Try("Kestr_Copy", {P("a.txt"), P("b.txt"), "replaceAsk"});
+    SetEnvironment("KESTRUNE_STANDIN_RECORD", "");
+    std::string alert = ReadFile(record);
+    const std::string start = "NSAlert title=Confirm File Replace message=Would you like to replace the existing file"
+                              "\\r\\r" + P("b.txt") + "\\r size: 3 bytes\\r modified: ";
+    EXPECT_EQ(alert.rfind(start, 0), 0u) << alert;
+    EXPECT_NE(alert.find("\\r\\r with this one?\\r\\r" + P("a.txt") + "\\r size: 4 bytes\\r modified: "),
+              std::string::npos) << alert;
+    EXPECT_NE(alert.find(" buttons=Yes|No answer="), std::string::npos) << alert;
+}
+
+TEST_F(CopyTest, ParameterFailuresCopyNothing)
+{
+    Make("a.txt", "a");
+    Make("b.txt", "b");
+    const std::string empty = Report(kIncorrect, {});
+    EXPECT_EQ(Try("Kestr_Copy", {P("a.txt") + "\r" + P("b.txt") + "\r" + P("a.txt"), P("x.txt") + "\r" + P("y.txt")}),
+              Both(empty));
+    EXPECT_EQ(Try("Kestr_Copy", {"", P("x.txt")}), Both(empty));
+    EXPECT_EQ(Try("Kestr_Copy", {P("a.txt") + "\r\r" + P("b.txt"), P("x.txt") + "\r" + P("y.txt")}), Both(empty));
+    EXPECT_FALSE(Exists("x.txt"));
+    EXPECT_FALSE(Exists("y.txt"));
+    std::string log = Log();
+    EXPECT_NE(log.find("[error] - -008 (Incorrect parameters - path list size <> destinationPath list size)"),
+              std::string::npos);
+    EXPECT_NE(log.find("[error] - -008 (Incorrect parameters - path)"), std::string::npos);
+}
+
+TEST_F(CopyTest, TheSameItemAndAMissingSourceFailWhileTheOthersRun)
+{
+    Make("a.txt", "a");
+    Make("c.txt", "c");
+    EXPECT_EQ(Try("Kestr_Copy", {P("a.txt") + "\r" + P("missing.txt") + "\r" + P("gone.txt") + "\r" + P("c.txt"),
+                                 R("a.txt") + "\r" + P("x.txt") + "\r" + P("c.txt") + "\r" + P("d.txt")}),
+              Both(Report(kIncorrect, {R("a.txt"), R("missing.txt"), R("gone.txt")}, {R("c.txt")})));
+    EXPECT_EQ(Text("a.txt"), "a");
+    EXPECT_EQ(Text("c.txt"), "c");
+    EXPECT_EQ(Text("d.txt"), "c");
+    EXPECT_FALSE(Exists("x.txt"));
+    // two missing items are not the same item
+    EXPECT_EQ(Try("Kestr_Copy", {P("missing.txt"), P("missing2.txt")}), Both(Report(kNotFound, {R("missing.txt")})));
+}
+
+TEST_F(CopyTest, AFolderIsNeverReplacedByWhatItHolds)
+{
+    Make("p/a/file.txt", "a");
+    Make("p/other.txt", "o");
+    // onto its own parent, and onto one of its own subfolders
+    for (const std::string& destination : {P("p"), P("p/a/sub")}) {
+        fs::create_directories(root / "p/a/sub");
+        EXPECT_EQ(Try("Kestr_Copy", {P("p/a"), destination, "replaceSilently", "erase"}),
+                  Both(Report(kInsideSource, {destination == P("p") ? RF("p") : RF("p/a/sub")})))
+            << destination;
+        EXPECT_EQ(Text("p/a/file.txt"), "a");
+        EXPECT_EQ(Text("p/other.txt"), "o");
+        EXPECT_TRUE(fs::is_directory(root / "p/a/sub"));
+    }
+    // a file onto the folder that holds it
+    EXPECT_EQ(Try("Kestr_Copy", {P("p/other.txt"), P("p"), "replaceSilently"}),
+              Both(Report(kInsideSource, {RF("p")})));
+    EXPECT_EQ(Text("p/other.txt"), "o");
+    EXPECT_EQ(LeftoverCopies(), 0u);
+}
+
+TEST_F(CopyTest, AReplaceWhoseCopyFailsKeepsTheOldDestination)
+{
+    Make("src/a.txt", "a");
+    if (!MakePipe("src/pipe"))
+        GTEST_SKIP() << "needs an item the copy refuses (a named pipe)";
+    Make("dst/kept.txt", "kept");
+    kshost::CallResult r = Call("Kestr_Copy", {P("src"), P("dst"), "replaceSilently", "erase"});
+    EXPECT_EQ(r.text.rfind("-0", 0), 0u) << r.text;
+    EXPECT_NE(r.text.find(RF("dst") + "\r"), std::string::npos) << r.text;
+    EXPECT_EQ(Text("dst/kept.txt"), "kept");
+    EXPECT_FALSE(Exists("dst/a.txt"));
+    EXPECT_EQ(LeftoverCopies(), 0u);
+}
+
+TEST_F(CopyTest, ReplaceAskOnAServerHostFailsWithoutAsking)
+{
+    Stop();
+    kshost::HostOptions server;
+    server.applicationType = kFMXT_Server;
+    Start(server);
+    Make("a.txt", "new");
+    Make("b.txt", "old");
+    kshost::AnswerAlerts("Yes");
+    EXPECT_EQ(Try("Kestr_Copy", {P("a.txt"), P("b.txt"), "replaceAsk"}), Both(Report(kOK, {R("b.txt")})));
+    EXPECT_EQ(Text("b.txt"), "old");
+}
+
+TEST_F(MoveTest, AFileIntoAFolderNamedWithoutExtension)
+{
+    if (WindowsRemovalPending())
+        GTEST_SKIP() << kWaitsForWindowsRemoval;
+    Make("a/report.txt", "r");
+    EXPECT_EQ(Try("Kestr_Move", {P("a/report.txt"), P("b/archive")}),
+              Both(Report(kOK, {}, {R("a/report.txt")}, {}, {R("b/archive/report.txt")})));
+    EXPECT_EQ(Text("b/archive/report.txt"), "r");
+    EXPECT_FALSE(Exists("a/report.txt"));
+    EXPECT_TRUE(InTrash("report.txt"));
+    std::string log = Log();
+    EXPECT_NE(log.find("[info] - processing move from: " + Logged(P("a/report.txt")) + " to: " + Logged(P("b/archive")) + ";"),
+              std::string::npos);
+}
+
+TEST_F(MoveTest, AFileIntoANewParentAndAFolderForGood)
+{
+    if (WindowsRemovalPending())
+        GTEST_SKIP() << kWaitsForWindowsRemoval;
+    Make("a/new.txt", "n");
+    Make("tree/x/y.txt", "y");
+    EXPECT_EQ(Try("Kestr_Move", {P("a/new.txt") + "\r" + P("tree"), P("b/c/new.txt") + "\r" + P("moved/tree"), "", "erase"}),
+              Both(Report(kOK, {}, {R("a/new.txt"), RF("tree")}, {}, {R("b/c/new.txt"), RF("moved/tree")})));
+    EXPECT_EQ(Text("b/c/new.txt"), "n");
+    EXPECT_EQ(Text("moved/tree/x/y.txt"), "y");
+    EXPECT_FALSE(Exists("a/new.txt"));
+    EXPECT_FALSE(Exists("tree"));
+    EXPECT_FALSE(InTrash("tree"));
+}
+
+TEST_F(MoveTest, FailuresLeaveTheSource)
+{
+    Make("a.txt", "a");
+    Make("b.txt", "b");
+    Make("c.txt", "c");
+    EXPECT_EQ(Try("Kestr_Move", {P("a.txt") + "\r" + P("missing.txt") + "\r" + P("c.txt"),
+                                 P("a.txt") + "\r" + P("x.txt") + "\r" + P("b.txt")}),
+              Both(Report(kIncorrect, {R("a.txt"), R("missing.txt"), R("b.txt")})));
+    EXPECT_EQ(Text("a.txt"), "a");
+    EXPECT_EQ(Text("c.txt"), "c");
+    EXPECT_EQ(Text("b.txt"), "b");
+    std::string log = Log();
+    EXPECT_NE(log.find("[info] - -8 (two paths are to the same file/directory - " + Logged(P("a.txt") + "\r")),
+              std::string::npos);
+    EXPECT_NE(log.find("[info] - -53 (item not found - " + Logged(P("a.txt") + "\r")), std::string::npos);
+
+    EXPECT_EQ(Try("Kestr_Move", {P("a.txt") + "\r" + P("c.txt"), P("x.txt")}), Both(Report(kIncorrect, {})));
+    EXPECT_NE(Log().find("[error] - -8 - the number of source paths (2) is not equal to destination paths (1)\r\n"),
+              std::string::npos);
+    EXPECT_NE(Log().find("[error] - -008 (Incorrect parameters - path; destinationPath)"), std::string::npos);
+
+    // a folder onto the folder that holds it
+    Make("p/a/f.txt", "f");
+    EXPECT_EQ(Try("Kestr_Move", {P("p/a"), P("p"), "replaceSilently"}), Both(Report(kInsideSource, {RF("p")})));
+    EXPECT_EQ(Text("p/a/f.txt"), "f");
+}
+
+TEST_F(MoveTest, AnIncompleteCopyKeepsTheSourceWhole)
+{
+    Make("src/a.txt", "a");
+    if (!MakePipe("src/pipe"))
+        GTEST_SKIP() << "needs an item the copy refuses (a named pipe)";
+    kshost::CallResult r = Call("Kestr_Move", {P("src"), P("dst")});
+    EXPECT_NE(r.text.rfind("000 (OK)", 0), 0u) << r.text;
+    EXPECT_NE(r.text.find(RF("dst") + "\r"), std::string::npos) << r.text;
+    EXPECT_EQ(Text("src/a.txt"), "a");
+    EXPECT_TRUE(Exists("src/pipe"));
+}
+
+TEST_F(DeleteTest, InTheSilentModes)
+{
+    if (WindowsRemovalPending())
+        GTEST_SKIP() << kWaitsForWindowsRemoval;
+    Make("a.txt", "a");
+    Make("tree/b.txt", "b");
+    Make("c.txt", "c");
+    EXPECT_EQ(Try("Kestr_Delete", {P("a.txt") + "\r" + RF("tree") + "\r", "trashSilently"}), Both(Report(kOK, {})));
+    EXPECT_TRUE(InTrash("a.txt"));
+    EXPECT_TRUE(InTrash("tree"));
+    EXPECT_EQ(Try("Kestr_Delete", {P("c.txt"), "ERASESILENTLY"}), Both(Report(kOK, {})));
+    EXPECT_FALSE(Exists("c.txt"));
+    EXPECT_FALSE(InTrash("c.txt"));
+    // a missing item: the last item's answer is the status
+    Make("d.txt", "d");
+    EXPECT_EQ(Try("Kestr_Delete", {P("missing.txt") + "\r" + P("d.txt"), "eraseSilently"}),
+              Both(Report(kOK, {R("missing.txt")})));
+    EXPECT_EQ(Try("Kestr_Delete", {P("d.txt"), "eraseSilently"}), Both(Report(kNotFound, {R("d.txt")})));
+    std::string log = Log();
+    EXPECT_NE(log.find("[info] - processing path: " + Logged(P("c.txt")) + ";"), std::string::npos);
+    EXPECT_NE(log.find("[info] - delete complete;"), std::string::npos);
+    EXPECT_NE(log.find("[error] - -53 - failed to delete"), std::string::npos);
+}
+
+TEST_F(DeleteTest, AsksFirst)
+{
+    Make("a.txt", "a");
+    Make("b.txt", "b");
+    for (const char* answer : {"No", "cancel"}) {
+        kshost::AnswerAlerts(answer);
+        EXPECT_EQ(Try("Kestr_Delete", {P("a.txt") + "\r" + P("b.txt"), ""}),
+                  Both(Report(kCancelled, {R("a.txt"), R("b.txt")})));
+        EXPECT_TRUE(Exists("a.txt"));
+    }
+    EXPECT_NE(Log().find("[info] - -72 (Dialog cancelled - " + Logged(P("b.txt")) + ");"), std::string::npos);
+
+    if (WindowsRemovalPending())
+        GTEST_SKIP() << kWaitsForWindowsRemoval;
+    kshost::AnswerAlerts("Yes");
+    EXPECT_EQ(Try("Kestr_Delete", {P("a.txt"), "trashAsk"}), Both(Report(kOK, {})));
+    EXPECT_TRUE(InTrash("a.txt"));
+    EXPECT_EQ(Try("Kestr_Delete", {P("b.txt"), "eraseask"}), Both(Report(kOK, {})));
+    EXPECT_FALSE(Exists("b.txt"));
+    EXPECT_FALSE(InTrash("b.txt"));
+}
+
+TEST_F(DeleteTest, Refusals)
+{
+    Make("a.txt", "a");
+    // a word that is no delete control deletes nothing
+    for (const char* control : {"trash", "erase", " trashSilently"})
+        EXPECT_EQ(Try("Kestr_Delete", {P("a.txt"), control}), Both(Report(kOK, {}))) << control;
+    // an empty piece in the list
+    EXPECT_EQ(Try("Kestr_Delete", {P("a.txt") + "\r\r" + P("a.txt"), "eraseSilently"}), Both(Report(kIncorrect, {})));
+    EXPECT_EQ(Try("Kestr_Delete", {"", "eraseSilently"}), Both(Report(kIncorrect, {})));
+    EXPECT_TRUE(Exists("a.txt"));
+    EXPECT_NE(Log().find("[error] - -008 (Incorrect parameters - path)"), std::string::npos);
+}
+
+TEST_F(DeleteTest, AskingOnAServerHostSkipsEverything)
+{
+    Stop();
+    kshost::HostOptions server;
+    server.applicationType = kFMXT_Server;
+    Start(server);
+    Make("a.txt", "a");
+    kshost::AnswerAlerts("Yes");
+    EXPECT_EQ(Try("Kestr_Delete", {P("a.txt"), ""}), Both(Report(kOK, {}, {}, {R("a.txt")})));
+    EXPECT_TRUE(Exists("a.txt"));
+}
