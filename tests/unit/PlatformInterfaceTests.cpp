@@ -27,6 +27,7 @@ Operations EveryOperation()
     o.Add(GetUserName);
     o.Add(GetPlatformName);
     o.Add(GetRegistryLineEnd);
+    o.Add(ProgressWindowKeepsCancelAfterSetup);
     o.Add(LoadResourceText);
     o.Add(PlatformResourceIds);
     o.Add(LoadHostString);
