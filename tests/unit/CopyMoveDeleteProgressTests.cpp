@@ -28,8 +28,8 @@ protected:
         KSStatusDialog::Instance().HideStatus();
         PluginUnitTest::TearDown();
     }
-    std::string P(const std::string& name) const { return (dir / name).string(); }
-    std::wstring W(const std::string& name) const { return (dir / name).wstring(); }
+    std::string P(const std::string& name) const { return (dir / name).make_preferred().string(); }
+    std::wstring W(const std::string& name) const { return (dir / name).make_preferred().wstring(); }
 
     typedef fmx::errcode (*Function)(fmx::int16, const fmx::ExprEnv&, const fmx::DataVect&, fmx::Data&);
     // Calls the function in this process; `set` tells whether it set a result.
