@@ -6,7 +6,7 @@
 #include "KSFuncString.h"
 #include "KSTexts.h"
 
-FMX_ExternCallStruct* gFMX_ExternCallPtr = nullptr;
+std::atomic<FMX_ExternCallStruct*> gFMX_ExternCallPtr{nullptr};
 
 std::atomic<KSFileMakerPlugin*> KSFileMakerPlugin::sKSFileMakerPlugin{nullptr};
 
@@ -66,7 +66,8 @@ KSFileMakerPlugin::KSFileMakerPlugin(fmx::QuadCharUniquePtr pluginId) : mPluginI
 
 KSFileMakerPlugin::~KSFileMakerPlugin()
 {
-    bool steps = gFMX_ExternCallPtr && gFMX_ExternCallPtr->extnVersion >= 57;
+    const FMX_ExternCallStruct* record = CurrentCallRecord();
+    bool steps = record && record->extnVersion >= 57;
     for (fmx::int16 id : mRegisteredIds) {
         FM_ExprEnv_UnRegisterExternalFunction(*mPluginId, id);
         if (steps && mEntryPoints.unregisterScriptStep)
@@ -140,7 +141,8 @@ fmx::errcode KSFileMakerPlugin::RegisterPluginFunction(fmx::uint32 flags, fmx::i
     fmx::TextUniquePtr name, prototype;
     KSFuncString::getName(id, name);
     KSFuncString::getProto(id, prototype);
-    fmx::int16 extnVersion = gFMX_ExternCallPtr ? gFMX_ExternCallPtr->extnVersion : 0;
+    const FMX_ExternCallStruct* record = CurrentCallRecord();
+    fmx::int16 extnVersion = record ? record->extnVersion : 0;
     fmx::errcode result = 0;
     if (extnVersion < 56) {
         result = FM_ExprEnv_RegisterExternalFunction(*mPluginId, id, *name, *prototype, static_cast<fmx::int16>(minArgs),

@@ -9,7 +9,13 @@
 #include "fmx/FMXValues.h"
 #include "Platform.h"
 
-extern FMX_ExternCallStruct* gFMX_ExternCallPtr;
+// The call record of the message being handled; every message replaces it, on any host thread.
+// Read it once (CurrentCallRecord) and use what was read.
+extern std::atomic<FMX_ExternCallStruct*> gFMX_ExternCallPtr;
+inline FMX_ExternCallStruct* CurrentCallRecord()
+{
+    return gFMX_ExternCallPtr.load();
+}
 
 class KSFileMakerPlugin {
 public:

@@ -17,20 +17,66 @@ const bool sResolverSet = (SetRelativePathResolver(makeAbsolute), true);
 
 }  // namespace
 
+namespace {
+
+// The folder of the current database file, as a native path; false when the host names no file
+// here (none open, or one served from another computer).
+bool DatabaseFolder(fs::path& folder)
+{
+    std::wstring filePath;
+    if (!EvaluateFMCode(filePath, kstext::kCalcFilePath) || filePath.find(kstext::kPrefixFmNet) != std::wstring::npos)
+        return false;
+    std::wstring databaseFile;
+    if (!GetTextAsFilePath(databaseFile, filePath, 0))
+        return false;
+    folder = fs::path(databaseFile).parent_path();
+    return folder.has_root_directory();
+}
+
+// A relative native path made absolute against the database folder, whether or not its item
+// exists yet; false, with `native` untouched, when there is no database folder.
+bool AgainstDatabaseFolder(std::wstring& native)
+{
+    fs::path path(native);
+    if (path.has_root_directory())
+        return true;
+    fs::path folder;
+    if (!DatabaseFolder(folder))
+        return false;
+    fs::path absolute = fs::absolute(path, folder);
+    boost::system::error_code error;
+    fs::path resolved = fs::weakly_canonical(absolute, error);
+    native = (error ? absolute.lexically_normal() : resolved).make_preferred().wstring();
+    RemoveTrailingSeparator(native);
+    return true;
+}
+
+}  // namespace
+
 bool GetTextAsFilePathFromPathOrRef(std::wstring& native, const std::wstring& text, unsigned flags)
 {
     if (text.empty())
         return false;
     std::wstring converted;
+    std::wstring kind;
     if (GetTextAsFilePath(converted, text, flags)) {
-        native = converted;
-    } else {
+        RemoveTrailingSeparator(converted);
+    } else if (GetFMPathType(text, kind)) {
+        // a host path text this build does not read as one is taken as a path, as it is
         std::wstring reference;
         if (!GetFilePathAsFileRef(reference, text))
             return false;
         native = text;
+        RemoveTrailingSeparator(native);
+        return true;
+    } else {
+        converted = text;
+        RemoveTrailingSeparator(converted);
     }
-    RemoveTrailingSeparator(native);
+    // a relative path names an item in the database's folder, never in the process's current one
+    if (!AgainstDatabaseFolder(converted))
+        return false;
+    native = converted;
     return true;
 }
 
@@ -38,8 +84,12 @@ bool GetFilePathAsFileRefFromPathOrRef(std::wstring& reference, const std::wstri
 {
     if (pathOrReference.empty())
         return false;
+    std::wstring path = pathOrReference;
+    std::wstring kind;
+    if (!GetFMPathType(path, kind) && !AgainstDatabaseFolder(path))
+        return false;
     std::wstring converted;
-    if (GetFilePathAsFileRef(converted, pathOrReference)) {
+    if (GetFilePathAsFileRef(converted, path)) {
         reference = converted;
         return true;
     }
@@ -48,6 +98,12 @@ bool GetFilePathAsFileRefFromPathOrRef(std::wstring& reference, const std::wstri
         return false;
     reference = pathOrReference;
     return true;
+}
+
+bool IsRelativeNativePath(const std::wstring& text)
+{
+    std::wstring kind;
+    return !text.empty() && !GetFMPathType(text, kind) && !fs::path(text).has_root_directory();
 }
 
 fs::path makeAbsolute(const fs::path& path)

@@ -15,6 +15,9 @@ bool GetTextAsFilePathFromPathOrRef(std::wstring& native, const std::wstring& te
 // A native path to a host path text; a host path text the build cannot rewrite is kept as given.
 bool GetFilePathAsFileRefFromPathOrRef(std::wstring& reference, const std::wstring& pathOrReference);
 
+// A non-empty path without a root folder that is no host path text ("notes.txt", "a/b.txt").
+bool IsRelativeNativePath(const std::wstring& text);
+
 // An absolute path as it is; a relative one resolved against the folder of the current database
 // file and made canonical. Unchanged when that file is unknown or the item does not exist.
 boost::filesystem::path makeAbsolute(const boost::filesystem::path& path);

@@ -41,11 +41,13 @@ KS_EXTERNAL_FUNCTION(Kestr_GetTextFile)
             std::wstring filePath = *ParameterAsWideString(parameters, 0);
             std::string encoding = *ParameterAsUTF8String(parameters, 1, "");
             std::wstring native;
-            if (!GetTextAsFilePathFromPathOrRef(native, filePath, 0)) {
+            bool converted = GetTextAsFilePathFromPathOrRef(native, filePath, 0);
+            if (!converted) {
                 call.Set(-8, IncorrectParameter(L"filePath"));
                 native = filePath;
             }
-            if (!ItemExists(native))
+            // a relative path that did not convert names nothing here: the current folder is not asked
+            if ((converted || !IsRelativeNativePath(filePath)) && !ItemExists(native))
                 call.Set(-53, ItemNotFound(native));
             KS_LOG(debug) << kstext::kEncodingLine << encoding;
             if (call.Code() != 0)

@@ -13,9 +13,10 @@
 
 fmx::errcode BindToCurrentContext(fmx::ExprEnv& environment)
 {
-    if (!gFMX_ExternCallPtr || !gFMX_ExternCallPtr->cCurrentEnv)
+    const FMX_ExternCallStruct* record = CurrentCallRecord();
+    if (!record || !record->cCurrentEnv)
         return 1;
-    return gFMX_ExternCallPtr->cCurrentEnv(&environment);
+    return record->cCurrentEnv(&environment);
 }
 
 namespace {

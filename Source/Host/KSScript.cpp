@@ -13,9 +13,10 @@ namespace {
 fmx::errcode StartScript(const fmx::Text& fileName, const fmx::Text& scriptName, fmx::uint8 control,
                          fmx::DataUniquePtr parameter)
 {
-    if (!gFMX_ExternCallPtr || !gFMX_ExternCallPtr->cStartScript)
+    const FMX_ExternCallStruct* record = CurrentCallRecord();
+    if (!record || !record->cStartScript)
         throw std::runtime_error(kstext::kNoHostCallRecord);
-    return gFMX_ExternCallPtr->cStartScript(&fileName, &scriptName, control, parameter.release());
+    return record->cStartScript(&fileName, &scriptName, control, parameter.release());
 }
 
 }  // namespace

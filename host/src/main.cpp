@@ -10,11 +10,16 @@
 //   --version-text TEXT  host version text sent at start-up (default "Pro 19.6.1")
 //   --extn-version N     the host's plug-in interface version (default 57)
 //   --calc EXPR=ANSWER   the host's answer to a calculation, e.g. "Get(FilePath)=file:/Users/a.fmp12"
+//                        (by default "Get(FilePath)" names Untitled.fmp12 in the current folder, so
+//                        relative paths mean what they mean in a shell)
+//   --no-database        the host has no database open: "Get(FilePath)" gives nothing
 //   --step               call the function as a script step
 //   --raw                print results exactly (carriage returns are shown as line breaks otherwise)
 //   --dialog-answer A    the user's answer to every confirmation: "default", "alternate", "other",
 //                        "cancel" (closed without a button) or the label of the button to press
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <sstream>
@@ -24,10 +29,13 @@
 
 namespace {
 
+const char* const kFilePathCalculation = "Get(FilePath)";
+
 struct Settings {
     kshost::HostOptions host;
     bool step = false;
     bool raw = false;
+    bool database = true;        // answer "Get(FilePath)" with a file in the current folder
     std::string script;
     std::string dialogAnswer;
     std::vector<std::string> call;
@@ -37,7 +45,8 @@ int Usage(const char* why)
 {
     std::cerr << "kestrune-host: " << why << "\n"
               << "usage: kestrune-host [--plugin PATH] [--app-type N] [--version-text TEXT] [--extn-version N]\n"
-              << "                     [--calc EXPR=ANSWER]... [--step] [--raw] [--dialog-answer ANSWER]\n"
+              << "                     [--calc EXPR=ANSWER]... [--no-database] [--step] [--raw] [--dialog-answer ANSWER]
+"
               << "                     (--script FILE | FUNCTION [ARG...])\n";
     return 2;
 }
@@ -125,6 +134,40 @@ bool RunCall(kshost::Host& host, std::vector<std::string> words, bool step, bool
     return true;
 }
 
+// The idle level of an "@idle" line: a number from 0 to 255, 0 when none is given.
+fmx::uint8 IdleLevel(const std::vector<std::string>& words)
+{
+    if (words.size() < 2)
+        return 0;
+    const std::invalid_argument refusal("@idle takes one level from 0 to 255");
+    size_t used = 0;
+    int level = -1;
+    try {
+        level = std::stoi(words[1], &used);
+    } catch (const std::exception&) {
+        throw refusal;
+    }
+    if (used != words[1].size() || level < 0 || level > 255 || words.size() > 2)
+        throw refusal;
+    return static_cast<fmx::uint8>(level);
+}
+
+// Runs one line of a script; throws for a line it cannot run.
+bool RunLine(kshost::Host& host, std::vector<std::string> words, bool raw)
+{
+    if (words.front() == "@idle") {
+        host.Idle(IdleLevel(words));
+        return true;
+    }
+    bool step = words.front() == "@step";
+    if (step)
+        words.erase(words.begin());
+    if (words.empty())
+        throw std::invalid_argument("@step names no function");
+    return RunCall(host, words, step, raw);
+}
+
+// Runs every line; a line that cannot run is reported with its number, and the rest still run.
 bool RunScript(kshost::Host& host, const std::string& path, bool raw)
 {
     std::ifstream in(path);
@@ -134,22 +177,33 @@ bool RunScript(kshost::Host& host, const std::string& path, bool raw)
     }
     bool ok = true;
     std::string line;
-    while (std::getline(in, line)) {
+    for (int number = 1; std::getline(in, line); ++number) {
         std::vector<std::string> words = Words(line);
         if (words.empty() || words.front()[0] == '#')
             continue;
         std::cout << "> " << line << std::endl;
-        if (words.front() == "@idle") {
-            host.Idle(static_cast<fmx::uint8>(words.size() > 1 ? std::stoi(words[1]) : 0));
-            continue;
+        try {
+            ok = RunLine(host, words, raw) && ok;
+        } catch (const std::exception& e) {
+            std::cout << "host: line " << number << ": " << e.what() << std::endl;
+            std::cerr << "kestrune-host: " << path << ", line " << number << ": cannot run \"" << line
+                      << "\" (" << e.what() << ")" << std::endl;
+            ok = false;
         }
-        bool step = words.front() == "@step";
-        if (step)
-            words.erase(words.begin());
-        if (!words.empty())
-            ok = RunCall(host, words, step, raw) && ok;
     }
     return ok;
+}
+
+// "Get(FilePath)" as the host answers it for a database file in the current folder.
+std::string DatabaseInCurrentFolder()
+{
+    std::filesystem::path file = std::filesystem::current_path() / "Untitled.fmp12";
+#ifdef _WIN32
+    return "file:/" + file.generic_u8string();
+#else
+    const char* volume = std::getenv("KESTRUNE_BOOT_VOLUME_NAME");
+    return "file:/" + std::string(volume && *volume ? volume : "Macintosh HD") + file.u8string();
+#endif
 }
 
 }  // namespace
@@ -181,7 +235,11 @@ int main(int argc, char** argv)
                 if (eq == std::string::npos)
                     return Usage("--calc takes EXPR=ANSWER");
                 FMXHost_SetCalculation(c.substr(0, eq).c_str(), c.substr(eq + 1).c_str(), 0);
-            } else if (a == "--step")
+                if (c.substr(0, eq) == kFilePathCalculation)
+                    s.database = false;  // answered as given
+            } else if (a == "--no-database")
+                s.database = false;
+            else if (a == "--step")
                 s.step = true;
             else if (a == "--raw")
                 s.raw = true;
@@ -199,6 +257,8 @@ int main(int argc, char** argv)
     }
     if (s.call.empty() && s.script.empty())
         return Usage("name a function or a script");
+    if (s.database)
+        FMXHost_SetCalculation(kFilePathCalculation, DatabaseInCurrentFolder().c_str(), 0);
 
     kshost::AnswerAlerts(s.dialogAnswer);
     kshost::Host host(s.host);

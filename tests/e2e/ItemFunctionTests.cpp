@@ -93,9 +93,78 @@ TEST_F(ItemFunctionTest, ConvertPathKeepsAnotherVolume)
 
 TEST_F(ItemFunctionTest, ConvertPathRewritesOnlyRealPictureAndMoviePaths)
 {
-    // A relative native path that merely begins with "image" or "movie" stays as it is.
-    EXPECT_EQ(Try("Kestr_ConvertPath", {"images/a.jpg", "system"}), Outcome("images/a.jpg", "000 (OK)"));
-    EXPECT_EQ(Try("Kestr_ConvertPath", {"movies/b.mov", "system"}), Outcome("movies/b.mov", "000 (OK)"));
+    // A relative native path that merely begins with "image" or "movie" is no picture text.
+    FMXHost_SetCalculation("Get(FilePath)", HostReference(root / "Contacts.fmp12").c_str(), 0);
+    EXPECT_EQ(Try("Kestr_ConvertPath", {"images/a.jpg", "system"}), Outcome(Path("images/a.jpg"), "000 (OK)"));
+    EXPECT_EQ(Try("Kestr_ConvertPath", {"movies/b.mov", "system"}), Outcome(Path("movies/b.mov"), "000 (OK)"));
+}
+
+TEST_F(ItemFunctionTest, RelativePathsNameItemsInTheDatabasesFolder)
+{
+    fs::create_directory(root / "db");
+    FMXHost_SetCalculation("Get(FilePath)", HostReference(root / "db" / "Contacts.fmp12").c_str(), 0);
+    const std::string ok = "000 (OK)";
+    // the same item is written, read, tested, converted, split and aliased
+    EXPECT_EQ(Try("Kestr_WriteTextFile", {"x", "notes.txt"}), Outcome(ok, ok));
+    EXPECT_EQ(ReadFile(root / "db" / "notes.txt"), "x");
+    EXPECT_EQ(Try("Kestr_GetTextFile", {"notes.txt", "UTF-8"}), Outcome("x", ok));
+    EXPECT_EQ(Try("Kestr_GetItemExistence", {"notes.txt"}), Outcome(ok, ok));
+    EXPECT_EQ(Try("Kestr_ConvertPath", {"notes.txt"}), Outcome(Reference("db/notes.txt"), ok));
+    EXPECT_EQ(Try("Kestr_ConvertPath", {"notes.txt", "system"}), Outcome(Path("db/notes.txt"), ok));
+    EXPECT_EQ(Try("Kestr_GetParentFolder", {"notes.txt"}), Outcome(FolderReference("db"), ok));
+    EXPECT_EQ(Try("Kestr_GetItemName", {"notes.txt"}), Outcome("notes.txt", ok));
+    // items that do not exist yet
+    EXPECT_EQ(Try("Kestr_ConvertPath", {"later/new.txt"}), Outcome(Reference("db/later/new.txt"), ok));
+    EXPECT_EQ(Try("Kestr_ConvertPath", {"later/new.txt", "system"}), Outcome(Path("db/later/new.txt"), ok));
+    EXPECT_EQ(Try("Kestr_CreateFolder", {"sub/deeper"}), Outcome(ok, ok));
+    EXPECT_TRUE(fs::is_directory(root / "db" / "sub" / "deeper"));
+    const std::string missing = "-053 (Item not found - " + Path("db/gone.txt") + ")";
+    EXPECT_EQ(Try("Kestr_GetItemExistence", {"gone.txt"}), Outcome(missing, missing));
+}
+
+TEST_F(ItemFunctionTest, AnAliasOfARelativeSourceLinksToItsAbsolutePath)
+{
+    fs::create_directory(root / "db");
+    FMXHost_SetCalculation("Get(FilePath)", HostReference(root / "db" / "Contacts.fmp12").c_str(), 0);
+    MakeFile("db/Report.pdf");
+    const std::string alias = Path("db/Report.pdf alias") + (IsWindowsBuild() ? ".lnk" : "");
+    EXPECT_EQ(Try("Kestr_CreateAlias", {"Report.pdf"}), Outcome(alias, "000 (OK)"));
+    if (!IsWindowsBuild()) {
+        EXPECT_EQ(fs::read_symlink(alias), root / "db" / "Report.pdf");
+        EXPECT_TRUE(fs::exists(alias));  // the link leads to the file
+    } else {
+        EXPECT_TRUE(fs::is_regular_file(alias));
+    }
+}
+
+TEST_F(ItemFunctionTest, WithoutADatabaseFolderRelativePathsAreRefused)
+{
+    // no database open, and one served by another computer: no folder to resolve against
+    const std::string name = "kestrune-relative-" + std::to_string(ProcessId());
+    const fs::path here = fs::current_path();
+    for (const char* answer : {"", "fmnet:/192.168.0.5/Sales.fmp12"}) {
+        FMXHost_ClearCalculations();
+        if (*answer)
+            FMXHost_SetCalculation("Get(FilePath)", answer, 0);
+        const std::string path = "-008 (Incorrect parameters - path)";
+        const std::string filePath = "-008 (Incorrect parameters - filePath)";
+        const std::string folderPath = "-008 (Incorrect parameters - folderPath)";
+        EXPECT_EQ(Try("Kestr_WriteTextFile", {"x", name + ".txt"}), Outcome(filePath, filePath));
+        EXPECT_EQ(Try("Kestr_GetTextFile", {name + ".txt"}), Outcome("(none)", filePath));
+        EXPECT_EQ(Try("Kestr_GetItemExistence", {name + ".txt"}), Outcome(filePath, filePath));
+        EXPECT_EQ(Try("Kestr_CreateFolder", {name}), Outcome(folderPath, folderPath));
+        EXPECT_EQ(Try("Kestr_CreateAlias", {name + ".txt"}), Outcome("(none)", path));
+        EXPECT_EQ(Try("Kestr_ConvertPath", {name + ".txt"}), Outcome("", path));
+        EXPECT_EQ(Try("Kestr_ConvertPath", {name + ".txt", "system"}), Outcome("", path));
+        EXPECT_EQ(Try("Kestr_GetParentFolder", {name + ".txt"}), Outcome("(none)", path));
+        EXPECT_EQ(Try("Kestr_GetItemName", {name + ".txt"}), Outcome("(none)", path));
+        EXPECT_FALSE(fs::exists(here / (name + ".txt")));
+        EXPECT_FALSE(fs::exists(here / name));
+        // absolute paths and host path texts as ever
+        MakeFile("a.txt");
+        EXPECT_EQ(Try("Kestr_GetItemExistence", {Path("a.txt")}), Outcome("000 (OK)", "000 (OK)"));
+        EXPECT_EQ(Try("Kestr_ConvertPath", {Reference("a.txt"), "system"}), Outcome(Path("a.txt"), "000 (OK)"));
+    }
 }
 
 TEST_F(ItemFunctionTest, ConvertPathOfNothingEndsAtOnce)

@@ -77,7 +77,9 @@ TEST_F(FileSystemHelpers, PathLists)
         {a + L"\r\r" + b, false, {a}, true},
         {L"\r" + a, false, {}, true},
         {L"", false, {}, false},
-        {a + L"\r\n" + b, true, {a, L"\n" + b}, true},
+        // the line feed stays at the start of the next piece, a relative path: with no database
+        // folder to name it in, it does not convert
+        {a + L"\r\n" + b, false, {a}, true},
         {HostText(a) + L"\r" + HostText(folder + separator), true, {a, folder}, true},
         {folder + separator + L"\r" + a, true, {folder, a}, true},
         {a + L"\r" + foreign + L"\r" + b, false, {a}, true},

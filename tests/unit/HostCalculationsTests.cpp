@@ -1,5 +1,9 @@
 // Calculations evaluated by the host, and the host state read through them.
+#include <atomic>
 #include <new>
+#include <thread>
+
+#include "KSFileMakerPlugin.h"
 
 #include "Platform.h"
 #include "UnitTestSupport.h"
@@ -169,4 +173,35 @@ TEST_F(HostCalculations, CurrentModeLayoutAndBars)
         EXPECT_EQ(IsStatusAreaVisible(), b.statusArea) << b.state;
         EXPECT_EQ(IsFormattingBarVisible(), b.formattingBar) << b.state;
     }
+}
+
+namespace {
+
+fmx::errcode BindAnything(fmx::ExprEnv*)
+{
+    return 0;
+}
+
+}  // namespace
+
+TEST_F(HostCalculations, TheCallRecordIsReadOnceWhileMessagesReplaceIt)
+{
+    // Another host thread keeps replacing the record (a message with none in between); a call
+    // that found a record uses that record.
+    FMX_ExternCallStruct record{};
+    record.cCurrentEnv = BindAnything;
+    FMX_ExternCallStruct* saved = gFMX_ExternCallPtr.load();
+    std::atomic<bool> done{false};
+    std::thread messages([&] {
+        while (!done)
+            for (FMX_ExternCallStruct* next : {&record, static_cast<FMX_ExternCallStruct*>(nullptr)})
+                gFMX_ExternCallPtr = next;
+    });
+    int bound = 0;
+    for (int i = 0; i < 2000000; ++i)
+        bound += BindToCurrentContext(*environment) == 0;
+    done = true;
+    messages.join();
+    gFMX_ExternCallPtr = saved;
+    EXPECT_GT(bound, 0);
 }

@@ -238,12 +238,31 @@ TEST_F(PathConversion, PathOrReferenceToNative)
         {L"/", L"/"},
         {L"filemac:/Macintosh HD/", L"/"},
         {L"image:/Macintosh HD/x.jpg", L"image:/Macintosh HD/x.jpg"},
-        {L"FILEMAC:/Macintosh HD/a.txt", L"FILEMAC:/Macintosh HD/a.txt"},
-        {L"docs/a.txt", L"docs/a.txt"},
+        // relative native paths name items in the database's folder, whether they exist or not
+        {L"FILEMAC:/Macintosh HD/a.txt", Native("DB/FILEMAC:/Macintosh HD/a.txt")},
+        {L"docs/a.txt", Native("DB/docs/a.txt")},
+        {L"notes.txt", Native("DB/notes.txt")},
+        {L"../a.txt", Native("a.txt")},
+        {L"new/", Native("DB/new")},
         {L"fmnet:/192.168.0.5/Sales.fmp12", L"/192.168.0.5/Sales.fmp12"},
     }, PathOrReferenceToNative);
     EXPECT_NE(NewLog().find("Can not create native path from " + LogText(Native("a.txt"))), std::string::npos);
     ExpectRefusals({L"", L"filewin:/C:/a.txt", L"imagewin:/C:/x.jpg"}, PathOrReferenceToNative);
+}
+
+TEST_F(PathConversion, RelativePathsWithoutADatabaseFolderDoNotConvert)
+{
+    const std::vector<std::wstring> relative = {L"notes.txt", L"docs/a.txt", L"../a.txt"};
+    for (const char* answer : {"", "fmnet:/192.168.0.5/Sales.fmp12"}) {
+        FMXHost_ClearCalculations();
+        if (*answer)
+            FMXHost_SetCalculation("Get(FilePath)", answer, 0);
+        ExpectRefusals(relative, PathOrReferenceToNative);
+        ExpectRefusals(relative, GetFilePathAsFileRefFromPathOrRef);
+        // absolute paths and host path texts as ever
+        ExpectConversions({{Native("a.txt"), Native("a.txt")}, {L"filemac:" + OnBoot(Native("a.txt")), Native("a.txt")}},
+                          PathOrReferenceToNative);
+    }
 }
 
 TEST_F(PathConversion, PathOrReferenceToText)
@@ -253,6 +272,8 @@ TEST_F(PathConversion, PathOrReferenceToText)
         {L"image:/Macintosh HD/x.jpg", L"filemac:/Macintosh HD/x.jpg"},
         {L"file:/Macintosh HD/a.txt", L"filemac:/Macintosh HD/a.txt"},
         {L"fmnet:/192.168.0.5/Sales.fmp12", L"filemac:/Macintosh HD/192.168.0.5/Sales.fmp12"},
+        {L"notes.txt", L"filemac:" + OnBoot(Native("DB/notes.txt"))},
+        {L"new.txt", L"filemac:" + OnBoot(Native("DB/new.txt"))},
     }, GetFilePathAsFileRefFromPathOrRef);
     ExpectRefusals({L"", L"filewin:/C:/a.txt", L"imagewin:/C:/x.jpg"}, GetFilePathAsFileRefFromPathOrRef);
 }
