@@ -45,8 +45,7 @@ int Usage(const char* why)
 {
     std::cerr << "kestrune-host: " << why << "\n"
               << "usage: kestrune-host [--plugin PATH] [--app-type N] [--version-text TEXT] [--extn-version N]\n"
-              << "                     [--calc EXPR=ANSWER]... [--no-database] [--step] [--raw] [--dialog-answer ANSWER]
-"
+              << "                     [--calc EXPR=ANSWER]... [--no-database] [--step] [--raw] [--dialog-answer ANSWER]\n"
               << "                     (--script FILE | FUNCTION [ARG...])\n";
     return 2;
 }
