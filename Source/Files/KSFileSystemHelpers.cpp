@@ -78,7 +78,8 @@ int CopyEntries(const fs::path& source, const fs::path& destination, std::vector
             const fs::path entry = it->path();
             const fs::path target = destination / entry.filename();
             try {
-                if (fs::is_directory(fs::status(entry)) && !LeadsBackIntoCopy(entry, copying)) {
+                // the entry's status as the folder listing gave it: no further look for a file
+                if (fs::is_directory(it->status()) && !LeadsBackIntoCopy(entry, copying)) {
                     int nested = CopyTree(entry, target, copying);
                     if (nested != 0)
                         return nested;

@@ -50,6 +50,44 @@ int CopyLink(const std::string& source, const std::string& destination, FileAcce
     return 0;
 }
 
+// The bytes copied inside the kernel, as a Mac's file manager lets its file system do; false when
+// the system cannot copy these files so (before any byte was copied), so the caller reads and writes.
+bool CopiedInKernel(int in, int out, off_t size, int& failure)
+{
+    failure = 0;
+    for (off_t copied = 0; copied < size;) {
+        ssize_t n = ::copy_file_range(in, nullptr, out, nullptr, static_cast<size_t>(size - copied), 0);
+        if (n < 0) {
+            if (copied == 0 && (errno == ENOSYS || errno == EXDEV || errno == EINVAL || errno == EOPNOTSUPP))
+                return false;
+            failure = errno;
+            return true;
+        }
+        if (n == 0)
+            break;  // the file became shorter: the rest is read as it is now
+        copied += n;
+    }
+    return true;
+}
+
+int CopyBytes(int in, int out, FileAccess& failedAccess)
+{
+    std::vector<char> buffer(1 << 16);
+    for (;;) {
+        ssize_t n = ::read(in, buffer.data(), buffer.size());
+        if (n < 0)
+            return Failed(FileAccess::kRead, failedAccess);
+        if (n == 0)
+            return 0;
+        for (ssize_t done = 0; done < n;) {
+            ssize_t w = ::write(out, buffer.data() + done, static_cast<size_t>(n - done));
+            if (w < 0)
+                return Failed(FileAccess::kWrite, failedAccess);
+            done += w;
+        }
+    }
+}
+
 int CopyFile(const std::string& source, const std::string& destination, const struct stat& st, FileAccess& failedAccess)
 {
     Descriptor in(::open(source.c_str(), O_RDONLY));
@@ -58,20 +96,14 @@ int CopyFile(const std::string& source, const std::string& destination, const st
     Descriptor out(::open(destination.c_str(), O_WRONLY | O_CREAT | O_EXCL, st.st_mode & 07777));
     if (out.fd < 0)
         return Failed(FileAccess::kWrite, failedAccess);
-    std::vector<char> buffer(1 << 16);
-    for (;;) {
-        ssize_t n = ::read(in.fd, buffer.data(), buffer.size());
-        if (n < 0)
-            return Failed(FileAccess::kRead, failedAccess);
-        if (n == 0)
-            break;
-        for (ssize_t done = 0; done < n;) {
-            ssize_t w = ::write(out.fd, buffer.data() + done, static_cast<size_t>(n - done));
-            if (w < 0)
-                return Failed(FileAccess::kWrite, failedAccess);
-            done += w;
-        }
+    int failure = 0;
+    if (CopiedInKernel(in.fd, out.fd, st.st_size, failure) && failure) {
+        failedAccess = FileAccess::kWrite;
+        return failure;
     }
+    // what the kernel did not copy (all of it when it could not): read and written here
+    if (int failed = CopyBytes(in.fd, out.fd, failedAccess))
+        return failed;
     const struct timespec times[2] = {st.st_atim, st.st_mtim};
     ::futimens(out.fd, times);
     ::fchmod(out.fd, st.st_mode & 07777);

@@ -1,0 +1,175 @@
+// Copies a tree of 10,000 files (about 1 GB, sizes mixed from 1 KB to 10 MB) with Kestr_Copy through
+// the host library in this process, and with `cp -a`, in the same run, and prints both times and
+// their ratio. Each tool copies the same tree into a folder of its own, which is removed before the
+// next run; the first `cp -a` only warms the file cache, and every run starts after a sync. The
+// processor time (user and system) of each is printed too: on a busy machine it varies less.
+//   build/bench/copy_bench [rounds] [folder]     (default 3 rounds, in the system's temporary folder)
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <random>
+#include <string>
+#include <vector>
+
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include "TestPlatform.h"
+#include "kshost/HostSimulator.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const int kFiles = 10000;
+const int kFolders = 100;  // ten folders of ten folders
+
+// 98% small files (1 KB to 256 KB), 2% large ones (256 KB to 10 MB), each range log-uniform.
+std::vector<size_t> FileSizes()
+{
+    std::mt19937 random(20261217);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    auto logUniform = [&](double low, double high) {
+        return static_cast<size_t>(std::exp(std::log(low) + unit(random) * (std::log(high) - std::log(low))));
+    };
+    std::vector<size_t> sizes;
+    for (int i = 0; i < kFiles; ++i)
+        sizes.push_back(i % 50 == 0 ? logUniform(256e3, 10e6) : logUniform(1e3, 256e3));
+    return sizes;
+}
+
+// The tree; answers its size in bytes.
+uint64_t MakeTree(const fs::path& root)
+{
+    std::vector<char> bytes(10 * 1000 * 1000 + 4096);
+    std::mt19937 random(7);
+    for (char& b : bytes)
+        b = static_cast<char>(random());
+    std::vector<size_t> sizes = FileSizes();
+    uint64_t total = 0;
+    for (int i = 0; i < kFiles; ++i) {
+        int folder = i % kFolders;
+        fs::path dir = root / ("Group " + std::to_string(folder / 10)) / ("Folder " + std::to_string(folder % 10));
+        fs::create_directories(dir);
+        std::ofstream out(dir / ("Item " + std::to_string(i) + ".dat"), std::ios::binary);
+        out.write(bytes.data() + (i % 4096), static_cast<std::streamsize>(sizes[i]));
+        total += sizes[i];
+    }
+    return total;
+}
+
+double Seconds(std::chrono::steady_clock::duration d)
+{
+    return std::chrono::duration<double>(d).count();
+}
+
+// Wall-clock and processor time (user and system) of one run.
+struct Times {
+    double wall = 0;
+    double processor = 0;
+};
+
+double ProcessorSeconds(int who)
+{
+    struct rusage usage {};
+    ::getrusage(who, &usage);
+    auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+// Times the work from a clean start (what earlier runs wrote is on disk first); the processor time
+// is this process's own and that of the children that ended meanwhile.
+template <class Work>
+Times Timed(Work&& work)
+{
+    ::sync();
+    double processor = ProcessorSeconds(RUSAGE_SELF) + ProcessorSeconds(RUSAGE_CHILDREN);
+    auto start = std::chrono::steady_clock::now();
+    work();
+    Times times;
+    times.wall = Seconds(std::chrono::steady_clock::now() - start);
+    times.processor = ProcessorSeconds(RUSAGE_SELF) + ProcessorSeconds(RUSAGE_CHILDREN) - processor;
+    return times;
+}
+
+Times CopyWithCp(const fs::path& from, const fs::path& to)
+{
+    const std::string command = "cp -a " + QuotedArgument(from.string()) + " " + QuotedArgument(to.string());
+    Times seconds = Timed([&] {
+        if (std::system(command.c_str()) != 0)
+            std::cerr << "cp -a failed\n";
+    });
+    fs::remove_all(to);
+    return seconds;
+}
+
+Times CopyWithPlugin(kshost::Host& host, const fs::path& from, const fs::path& to)
+{
+    kshost::CallResult r;
+    Times seconds = Timed([&] {
+        r = host.Call("Kestr_Copy", {kshost::Value::Text(from.string()), kshost::Value::Text(to.string())});
+    });
+    if (r.text.rfind("000 (OK)", 0) != 0)
+        std::cerr << "Kestr_Copy answered " << r.text.substr(0, r.text.find('\r')) << "\n";
+    fs::remove_all(to);
+    return seconds;
+}
+
+double Median(const std::vector<Times>& runs, double Times::*field)
+{
+    std::vector<double> values;
+    for (const Times& run : runs)
+        values.push_back(run.*field);
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
+    const fs::path base = (argc > 2 ? fs::path(argv[2]) : fs::temp_directory_path()) /
+                          ("kestrune-copy-bench-" + std::to_string(ProcessId()));
+    fs::remove_all(base);
+    const fs::path tree = base / "tree";
+    std::cout << "making " << kFiles << " files in " << tree.string() << " ..." << std::flush;
+    uint64_t bytes = MakeTree(tree);
+    std::cout << " " << bytes / 1000000 << " MB\n";
+
+    fs::create_directories(base / "home" / "Documents");
+    SetHomeFolder(base / "home");
+    kshost::Host host{kshost::HostOptions()};
+    std::string why;
+    if (!host.Load(&why) || host.Startup() != 79) {
+        std::cerr << "the plug-in did not start: " << why << "\n";
+        return 1;
+    }
+
+    CopyWithCp(tree, base / "warm-up");
+    std::vector<Times> cp, plugin;
+    for (int round = 0; round < rounds; ++round) {
+        // each goes first in every other round
+        if (round % 2 == 0)
+            cp.push_back(CopyWithCp(tree, base / "by-cp"));
+        plugin.push_back(CopyWithPlugin(host, tree, base / "by-plugin"));
+        if (round % 2 == 1)
+            cp.push_back(CopyWithCp(tree, base / "by-cp"));
+        std::cout << "round " << round + 1 << ": cp -a " << cp.back().wall << " s (processor " << cp.back().processor
+                  << " s), Kestr_Copy " << plugin.back().wall << " s (processor " << plugin.back().processor << " s)\n";
+    }
+    host.Shutdown();
+    fs::remove_all(base);
+
+    const double cpSeconds = Median(cp, &Times::wall), pluginSeconds = Median(plugin, &Times::wall);
+    const double cpProcessor = Median(cp, &Times::processor), pluginProcessor = Median(plugin, &Times::processor);
+    std::cout << "median of " << rounds << ": cp -a " << cpSeconds << " s (" << bytes / 1e6 / cpSeconds
+              << " MB/s), Kestr_Copy " << pluginSeconds << " s (" << bytes / 1e6 / pluginSeconds << " MB/s)\n"
+              << "ratio Kestr_Copy / cp -a: " << pluginSeconds / cpSeconds << " (target <= 1.2)\n"
+              << "processor time: cp -a " << cpProcessor << " s, Kestr_Copy " << pluginProcessor
+              << " s, ratio " << pluginProcessor / cpProcessor << "\n";
+    return 0;
+}
