@@ -1,13 +1,128 @@
-// Copying files on Windows.
-#include "KSWinErrors.h"
+// Copying, deleting and recycling items on Windows.
+//
+// Deleting and recycling go through the shell's file operation, silently (no confirmation, progress
+// or error window) and with absolute paths only. The shell walks a folder in buffers of MAX_PATH
+// characters: a tree with a longer path inside would make it lose its place and work on the
+// process's current folder instead. Such a tree is erased here, with paths of any length; it is
+// recycled by the shell from a current folder of its own, empty, so that nothing else is at stake.
 #include "KSWindows.h"
+
+#include <shellapi.h>
+
+#include <vector>
+
+#include "KSErrorCodes.h"
+#include "KSWinErrors.h"
+#include "KSWinLongPaths.h"
+#include "KSWinTreeRemoval.h"
 #include "Platform.h"
+
+namespace {
+
+const FILEOP_FLAGS kSilently = FOF_NOERRORUI | FOF_NOCONFIRMATION | FOF_SILENT;
+
+// The shell's delete of one item: its source list is the absolute path, double-NUL terminated.
+short ShellDelete(const std::wstring& path, FILEOP_FLAGS flags)
+{
+    std::vector<wchar_t> list(path.begin(), path.end());
+    list.push_back(L'\0');
+    list.push_back(L'\0');
+    SHFILEOPSTRUCTW operation = {};
+    operation.wFunc = FO_DELETE;
+    operation.pFrom = list.data();
+    operation.fFlags = flags;
+    int result = SHFileOperationW(&operation);
+    if (result != 0)
+        return GetErrorFromSystemErrorCode(result);
+    if (GetFileAttributesW(SystemPath(path).c_str()) != INVALID_FILE_ATTRIBUTES)
+        return kserr::kUnknownError;  // answered done, yet the item is still there
+    return 0;
+}
+
+// Runs the process from an empty folder of its own while it lives, then goes back.
+class PrivateCurrentFolder {
+public:
+    PrivateCurrentFolder()
+    {
+        DWORD length = GetCurrentDirectoryW(0, nullptr);
+        std::vector<wchar_t> current(length + 1, L'\0');
+        if (length == 0 || GetCurrentDirectoryW(length + 1, current.data()) == 0)
+            return;
+        std::vector<wchar_t> temp(MAX_PATH + 1, L'\0');
+        if (GetTempPathW(MAX_PATH + 1, temp.data()) == 0)
+            return;
+        std::wstring folder = std::wstring(temp.data()) + L"ks-shell-" + std::to_wstring(GetCurrentProcessId()) +
+                              L"-" + std::to_wstring(GetTickCount64());
+        if (!CreateDirectoryW(folder.c_str(), nullptr))
+            return;
+        mFolder = folder;
+        mOld = current.data();
+        mEntered = SetCurrentDirectoryW(mFolder.c_str()) != 0;
+    }
+    ~PrivateCurrentFolder()
+    {
+        if (mEntered)
+            SetCurrentDirectoryW(mOld.c_str());
+        if (!mFolder.empty())
+            RemoveDirectoryW(mFolder.c_str());
+    }
+    PrivateCurrentFolder(const PrivateCurrentFolder&) = delete;
+    PrivateCurrentFolder& operator=(const PrivateCurrentFolder&) = delete;
+    bool Entered() const { return mEntered; }
+
+private:
+    std::wstring mFolder, mOld;
+    bool mEntered = false;
+};
+
+// What the item at an absolute path is, for the shell: 0, or the code that ends the operation.
+short Inspect(const std::wstring& path, bool& shellCanWalk)
+{
+    if (!IsAbsoluteWindowsPath(path))
+        return kserr::kIncorrectPath;
+    std::wstring systemPath = SystemPath(path);
+    DWORD attributes = GetFileAttributesW(systemPath.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES)
+        return GetErrorFromFailedCall(GetLastError());
+    shellCanWalk = FitsShortBuffer(PlainPath(path)) && TreeFitsShortPaths(systemPath, PlainPath(path).size(), attributes);
+    return 0;
+}
+
+}  // namespace
 
 // One file, with the system's extended copy: no progress routine, no flags, so an existing
 // destination file is overwritten.
 short FileCopy(WStringPtr source, WStringPtr destination)
 {
-    if (CopyFileExW(source->c_str(), destination->c_str(), nullptr, nullptr, nullptr, 0))
+    if (CopyFileExW(SystemPath(*source).c_str(), SystemPath(*destination).c_str(), nullptr, nullptr, nullptr, 0))
         return 0;
     return GetErrorFromFailedCall(GetLastError());
+}
+
+// `ask` is not heeded: the plug-in asks before it calls, and the shell shows nothing.
+short FileDelete(WStringPtr path, bool ask)
+{
+    (void)ask;
+    bool shellCanWalk = false;
+    if (short failure = Inspect(*path, shellCanWalk))
+        return failure;
+    if (!shellCanWalk)
+        return RemoveTree(SystemPath(*path));
+    return ShellDelete(PlainPath(*path), kSilently);
+}
+
+short FileMoveToTrash(WStringPtr path, bool ask)
+{
+    (void)ask;
+    bool shellCanWalk = false;
+    if (short failure = Inspect(*path, shellCanWalk))
+        return failure;
+    std::wstring plain = PlainPath(*path);
+    if (shellCanWalk)
+        return ShellDelete(plain, kSilently | FOF_ALLOWUNDO);
+    // where the shell cannot recycle the tree whole it erases it instead, walking it
+    PrivateCurrentFolder folder;
+    if (!folder.Entered())
+        return kserr::kUnknownError;
+    return ShellDelete(plain, kSilently | FOF_ALLOWUNDO);
 }

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <vector>
 
+#include "KSErrorCodes.h"
 #include "KSWinErrors.h"
 #include "Platform.h"
 
@@ -14,6 +15,7 @@ namespace {
 
 const int kTemporaryFolder = -1;
 const int kWindowsDriveRoot = -2;
+const int kNotInTable = -3;
 const short kTemporaryPathTooLong = -77;
 const short kNoBackslash = 2;
 
@@ -62,13 +64,12 @@ const struct {
     {"printers", CSIDL_PRINTERS},
 };
 
-// Any keyword outside the table names the temporary folder.
 int FolderOf(const std::string& keyword)
 {
     for (const auto& row : kSystemFolders)
         if (keyword == row.keyword)
             return row.folder;
-    return kTemporaryFolder;
+    return kNotInTable;
 }
 
 short ShellFolder(int folder, std::wstring& path)
@@ -88,10 +89,18 @@ short TemporaryFolder(std::wstring& path)
         return kTemporaryPathTooLong;
     if (length == 0)
         return GetErrorFromFailedCall(GetLastError());
-    DWORD longLength = GetLongPathNameW(buffer.data(), buffer.data(), MAX_PATH);
-    if (longLength == 0 || longLength >= MAX_PATH)
-        return GetErrorFromFailedCall(GetLastError());
-    path = buffer.data();
+    // the long form may be longer than the short one: a buffer as long as it needs
+    std::wstring shortForm = buffer.data();
+    std::vector<wchar_t> longForm(MAX_PATH, L'\0');
+    for (;;) {
+        DWORD longLength = GetLongPathNameW(shortForm.c_str(), longForm.data(), static_cast<DWORD>(longForm.size()));
+        if (longLength == 0)
+            return GetErrorFromFailedCall(GetLastError());
+        if (longLength < longForm.size())
+            break;
+        longForm.assign(longLength + 1, L'\0');
+    }
+    path = longForm.data();
     return 0;
 }
 
@@ -112,7 +121,9 @@ short WindowsDriveRoot(std::wstring& path)
 
 short GetSystemFolder(StringPtr keyword, std::wstring& path)
 {
-    int folder = FolderOf(*keyword);
+    int folder = FolderOf(keyword ? *keyword : std::string());
+    if (folder == kNotInTable)
+        return kserr::kIncorrectParameters;
     if (folder == kTemporaryFolder)
         return TemporaryFolder(path);
     if (folder == kWindowsDriveRoot)

@@ -76,16 +76,6 @@ TEST_F(MacVolumeFunctionTest, EverySystemFolderKeywordOfTheBuild)
         EXPECT_EQ(Call("Kestr_GetSystemFolder", {f.keyword}).text, f.reference) << f.keyword;
 }
 
-TEST_F(MacVolumeFunctionTest, SystemFolderKeywordsAreCaseSensitive)
-{
-    for (const char* keyword : {"Desktop", "", "nowhere"}) {
-        kshost::CallResult r = Call("Kestr_GetSystemFolder", {keyword});
-        EXPECT_EQ(r.nativeType, 0) << keyword;
-        EXPECT_EQ(LastResult().text, "-008 (Incorrect parameters - folderType)") << keyword;
-        EXPECT_EQ(LastCodeAfterScriptStep("Kestr_GetSystemFolder", {keyword}), -8) << keyword;
-    }
-}
-
 TEST_F(MacVolumeFunctionTest, EveryMountedVolume)
 {
     MountTwoVolumes();

@@ -25,6 +25,17 @@ TEST_F(VolumeFunctionTest, TheTemporaryFolderAsAHostPathText)
     EXPECT_NE(Log().find("[debug] - attribute: temp"), std::string::npos);
 }
 
+// Both builds refuse a keyword outside their table alike, letter case counting.
+TEST_F(VolumeFunctionTest, SystemFolderKeywordsAreCaseSensitive)
+{
+    for (const char* keyword : {"Desktop", "Temp", "", "nowhere"}) {
+        kshost::CallResult r = Call("Kestr_GetSystemFolder", {keyword});
+        EXPECT_EQ(r.nativeType, 0) << keyword;
+        EXPECT_EQ(LastResult().text, "-008 (Incorrect parameters - folderType)") << keyword;
+        EXPECT_EQ(LastCodeAfterScriptStep("Kestr_GetSystemFolder", {keyword}), -8) << keyword;
+    }
+}
+
 TEST_F(VolumeFunctionTest, VolumesAreHostPathTextsJoinedByCarriageReturns)
 {
     kshost::CallResult r = Call("Kestr_GetVolumes");

@@ -23,8 +23,4 @@ TEST_F(PluginTest, EverySystemFolderKeywordOfTheWindowsBuild)
         EXPECT_EQ(last, "000 (OK)") << keyword;
     }
     EXPECT_EQ(Call("Kestr_GetSystemFolder", {"root"}).text, "filewin:/C:/");
-    // Any other keyword names the temporary folder.
-    const std::string temp = Call("Kestr_GetSystemFolder", {"temp"}).text;
-    for (const char* keyword : {"Temp", "Desktop", ""})
-        EXPECT_EQ(Call("Kestr_GetSystemFolder", {keyword}).text, temp) << keyword;
 }

@@ -87,10 +87,10 @@ TEST_F(WindowsOperationsTest, SystemFolders)
     GetTempPathW(MAX_PATH, temp);
     GetLongPathNameW(temp, temp, MAX_PATH);
     EXPECT_EQ(SystemFolder("temp"), temp);
-    // Any keyword outside the table names the temporary folder, case counting.
-    EXPECT_EQ(SystemFolder("Temp"), temp);
-    EXPECT_EQ(SystemFolder("Desktop"), temp);
-    EXPECT_EQ(SystemFolder(""), temp);
+    // A keyword outside the table, case counting, is refused and leaves the text alone.
+    EXPECT_EQ(SystemFolder("Temp", -8), L"unchanged");
+    EXPECT_EQ(SystemFolder("Desktop", -8), L"unchanged");
+    EXPECT_EQ(SystemFolder("", -8), L"unchanged");
 
     wchar_t windows[MAX_PATH] = {};
     ASSERT_TRUE(SHGetSpecialFolderPathW(nullptr, windows, CSIDL_WINDOWS, FALSE));

@@ -1,0 +1,174 @@
+// The Windows forms of copying, deleting and recycling: silent, absolute paths only, trees and
+// paths of any length, and never anything outside the item.
+#include <cstdlib>
+#include <fstream>
+
+#include "WindowsTestFolder.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The folder of wine's trash (the freedesktop trash of XDG_DATA_HOME), as this program names it;
+// empty when the test run sets none.
+fs::path TrashFiles()
+{
+    const char* data = std::getenv("XDG_DATA_HOME");
+    if (!data || !*data)
+        return fs::path();
+    return fs::path(L"Z:" + fs::path(data).wstring()) / L"Trash" / L"files";
+}
+
+// A file in the process's current folder, which no operation may touch.
+class CurrentFolderWitness {
+public:
+    CurrentFolderWitness() : mPath(fs::current_path() / L"witness.txt") { std::ofstream(mPath) << "here"; }
+    ~CurrentFolderWitness()
+    {
+        std::error_code ignored;
+        fs::remove(mPath, ignored);
+    }
+    bool StillThere() const { return fs::exists(mPath); }
+
+private:
+    fs::path mPath;
+};
+
+}  // namespace
+
+class WindowsFileOperationsTest : public WindowsFolderTest {
+protected:
+    void TearDown() override
+    {
+        std::error_code ignored;
+        for (const fs::path& name : trashed) {
+            RemoveWhole(TrashFiles() / name);
+            fs::remove(TrashFiles().parent_path() / L"info" / (name.wstring() + L".trashinfo"), ignored);
+        }
+        WindowsFolderTest::TearDown();
+    }
+    // The item's name, unique to this test, for what it sends to the trash.
+    std::wstring TrashName(const std::wstring& name)
+    {
+        std::wstring unique = L"kestrune-" + std::to_wstring(GetCurrentProcessId()) + L"-" + name;
+        trashed.push_back(unique);
+        return unique;
+    }
+    std::vector<fs::path> trashed;
+};
+
+TEST_F(WindowsFileOperationsTest, CopyReplacesAnExistingFile)
+{
+    MakeFile(L"new.txt", "new");
+    MakeFile(L"old.txt", "old");
+    EXPECT_EQ(FileCopy(P(Path(L"new.txt")), P(Path(L"old.txt"))), 0);
+    std::ifstream copied(Path(L"old.txt"));
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(copied), {}), "new");
+    EXPECT_EQ(FileCopy(P(Path(L"missing.txt")), P(Path(L"copy.txt"))), -53);
+}
+
+TEST_F(WindowsFileOperationsTest, CopiesIntoAFolderDeeperThanMaxPath)
+{
+    fs::path deepest = MakeDeepTree(Path(L"deep"), 300);
+    fs::path source = MakeFile(L"source.txt", "abc");
+    ASSERT_GT((deepest / L"copy.txt").wstring().size(), size_t(MAX_PATH));
+    EXPECT_EQ(FileCopy(P(source), P(deepest / L"copy.txt")), 0);
+    EXPECT_TRUE(ExistsWhole(deepest / L"copy.txt"));
+}
+
+TEST_F(WindowsFileOperationsTest, MissingItemsAreNotFound)
+{
+    EXPECT_EQ(FileDelete(P(Path(L"missing.txt")), false), -53);
+    EXPECT_EQ(FileMoveToTrash(P(Path(L"missing.txt")), true), -53);
+    EXPECT_EQ(FileDelete(P(Path(L"no\\such\\folder")), true), -53);
+}
+
+TEST_F(WindowsFileOperationsTest, RelativePathsAreRefusedAndNothingIsTouched)
+{
+    CurrentFolderWitness witness;
+    EXPECT_EQ(FileDelete(MakeWStringPtr(L"witness.txt"), false), -50);
+    EXPECT_EQ(FileMoveToTrash(MakeWStringPtr(L"witness.txt"), false), -50);
+    EXPECT_EQ(FileDelete(MakeWStringPtr(L"."), false), -50);
+    EXPECT_EQ(FileDelete(MakeWStringPtr(L""), false), -50);
+    EXPECT_TRUE(witness.StillThere());
+}
+
+TEST_F(WindowsFileOperationsTest, DeletesFilesAndWholeFoldersSilently)
+{
+    for (bool ask : {false, true}) {
+        MakeFile(L"gone.txt");
+        MakeFile(L"tree\\inner\\deep.txt");
+        fs::path locked = MakeFile(L"tree\\locked.txt");
+        SetFileAttributesW(locked.c_str(), FILE_ATTRIBUTE_READONLY);
+        EXPECT_EQ(FileDelete(P(Path(L"gone.txt")), ask), 0) << ask;
+        EXPECT_EQ(FileDelete(P(Path(L"tree")), ask), 0) << ask;
+        EXPECT_FALSE(fs::exists(Path(L"gone.txt")));
+        EXPECT_FALSE(fs::exists(Path(L"tree")));
+    }
+    // forward slashes name the same items
+    MakeFile(L"slashed\\a.txt");
+    std::wstring slashed = Path(L"slashed").wstring();
+    for (wchar_t& c : slashed)
+        if (c == L'\\')
+            c = L'/';
+    EXPECT_EQ(FileDelete(MakeWStringPtr(slashed), false), 0);
+    EXPECT_FALSE(fs::exists(Path(L"slashed")));
+}
+
+TEST_F(WindowsFileOperationsTest, DeletesTreesDeeperThanMaxPathAndNothingElse)
+{
+    CurrentFolderWitness witness;
+    MakeFile(L"neighbour.txt");
+    fs::path deepest = MakeDeepTree(Path(L"deep"), 400);
+    SetFileAttributesW(Extended(deepest / L"leaf.txt").c_str(), FILE_ATTRIBUTE_READONLY);
+    ASSERT_TRUE(ExistsWhole(deepest / L"leaf.txt"));
+    EXPECT_EQ(FileDelete(P(Path(L"deep")), false), 0);
+    EXPECT_FALSE(ExistsWhole(Path(L"deep")));
+    EXPECT_TRUE(fs::exists(Path(L"neighbour.txt")));
+    EXPECT_TRUE(witness.StillThere());
+}
+
+TEST_F(WindowsFileOperationsTest, DeletesItemsWhosePathIsLongerThanMaxPath)
+{
+    fs::path deepest = MakeDeepTree(Path(L"long"), 300);
+    fs::path file = deepest / L"leaf.txt";
+    ASSERT_GT(deepest.wstring().size(), size_t(298));
+    EXPECT_EQ(FileDelete(P(file), false), 0);
+    EXPECT_FALSE(ExistsWhole(file));
+    EXPECT_EQ(FileDelete(P(deepest), false), 0);
+    EXPECT_FALSE(ExistsWhole(deepest));
+    EXPECT_TRUE(ExistsWhole(deepest.parent_path()));
+}
+
+TEST_F(WindowsFileOperationsTest, RecyclesFilesFoldersAndDeepTrees)
+{
+    fs::path trash = TrashFiles();
+    if (trash.empty())
+        GTEST_SKIP() << "the run sets no XDG_DATA_HOME for wine's trash";
+    CurrentFolderWitness witness;
+    std::wstring file = TrashName(L"report.txt");
+    std::wstring tree = TrashName(L"tree");
+    std::wstring deep = TrashName(L"deep");
+    std::wstring distant = TrashName(L"far.txt");
+    MakeFile(file, "report");
+    MakeFile(tree + L"\\inner\\a.txt");
+    fs::path deepest = MakeDeepTree(Path(deep), 400);
+    fs::path farFile = MakeDeepTree(Path(L"long"), 300) / distant;
+    std::ofstream(fs::path(Extended(farFile))) << "far";
+    fs::path leafInTrash = trash / deep / deepest.lexically_relative(Path(deep)) / L"leaf.txt";
+
+    EXPECT_EQ(FileMoveToTrash(P(Path(file)), false), 0);
+    EXPECT_EQ(FileMoveToTrash(P(Path(tree)), true), 0);
+    EXPECT_EQ(FileMoveToTrash(P(Path(deep)), false), 0);
+    EXPECT_EQ(FileMoveToTrash(P(farFile), false), 0);
+    EXPECT_FALSE(ExistsWhole(farFile));
+    EXPECT_TRUE(fs::exists(trash / distant));
+
+    for (const std::wstring& name : {file, tree, deep}) {
+        EXPECT_FALSE(ExistsWhole(Path(name)));
+        EXPECT_TRUE(fs::exists(trash / name));
+    }
+    EXPECT_TRUE(fs::exists(trash / tree / L"inner" / L"a.txt"));
+    EXPECT_TRUE(ExistsWhole(leafInTrash));
+    EXPECT_TRUE(witness.StillThere());
+}
