@@ -149,6 +149,28 @@ bool IsOnLocalDrive(const std::wstring& path)
     return type != DRIVE_REMOTE && type != DRIVE_NO_ROOT_DIR && type != DRIVE_UNKNOWN;
 }
 
+// The root of the volume that holds the item (a drive root, a share's root or a mount folder),
+// with its trailing backslash; empty when the system cannot tell.
+std::wstring VolumeRoot(const std::wstring& path)
+{
+    std::vector<wchar_t> root(path.size() + MAX_PATH, L'\0');
+    if (!GetVolumePathNameW(SystemPath(path).c_str(), root.data(), static_cast<DWORD>(root.size())))
+        return std::wstring();
+    return PlainPath(root.data());
+}
+
+// The label or the file system name of the item's volume.
+short VolumeInformation(const std::wstring& path, wchar_t* label, wchar_t* fileSystem, DWORD size)
+{
+    std::wstring root = VolumeRoot(path);
+    if (root.empty())
+        return GetErrorFromFailedCall(GetLastError());
+    if (!GetVolumeInformationW(root.c_str(), label, label ? size : 0, nullptr, nullptr, nullptr, fileSystem,
+                               fileSystem ? size : 0))
+        return GetErrorFromFailedCall(GetLastError());
+    return 0;
+}
+
 }  // namespace
 
 short GetFileAttributeReadOnly(WStringPtr path, bool& readOnly)
@@ -248,9 +270,8 @@ short GetFileAttributeVolumeFileSystem(WStringPtr path, std::wstring& fileSystem
 {
     fileSystem.clear();
     std::vector<wchar_t> name(MAX_PATH + 1, L'\0');
-    if (!GetVolumeInformationW(path->c_str(), nullptr, 0, nullptr, nullptr, nullptr, name.data(),
-                               static_cast<DWORD>(name.size())))
-        return GetErrorFromFailedCall(GetLastError());
+    if (short failure = VolumeInformation(*path, nullptr, name.data(), static_cast<DWORD>(name.size())))
+        return failure;
     fileSystem = name.data();
     return 0;
 }
@@ -258,9 +279,8 @@ short GetFileAttributeVolumeFileSystem(WStringPtr path, std::wstring& fileSystem
 short GetFileAttributeVolumeName(WStringPtr path, std::wstring& name)
 {
     std::vector<wchar_t> label(MAX_PATH + 1, L'\0');
-    if (!GetVolumeInformationW(path->c_str(), label.data(), static_cast<DWORD>(label.size()), nullptr, nullptr,
-                               nullptr, nullptr, 0))
-        return GetErrorFromFailedCall(GetLastError());
+    if (short failure = VolumeInformation(*path, label.data(), nullptr, static_cast<DWORD>(label.size())))
+        return failure;
     name = label.data();
     return 0;
 }

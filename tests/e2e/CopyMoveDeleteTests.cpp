@@ -48,21 +48,16 @@ std::string Report(const std::string& status, const Items& failed, const Items& 
     return text;
 }
 
-const char* const kWaitsForWindowsRemoval = "waits for the Windows delete and trash operations";
-// The Windows build's delete and trash operations answer "not supported" until they are built.
-bool WindowsRemovalPending()
-{
-    return IsWindowsBuild();
-}
-
 class CopyMoveDeleteTest : public PluginTest {
 protected:
     void SetUp() override
     {
         PluginTest::SetUp();
         root = fs::canonical(home);
-        if (!IsWindowsBuild())
-            SetEnvironment("XDG_DATA_HOME", (root / "data").string());
+        // the freedesktop trash of the GNUstep stand-in and of wine (which needs the folder there,
+        // or it erases what it cannot recycle)
+        fs::create_directories(root / "data");
+        SetEnvironment("XDG_DATA_HOME", UnixPath(root / "data"));
     }
     void TearDown() override
     {
@@ -90,7 +85,7 @@ protected:
     }
     // The same text as the result and as the last error.
     static Outcome Both(const std::string& text) { return {text, text}; }
-    // The names in the freedesktop trash (macOS build).
+    // The names in the freedesktop trash.
     bool InTrash(const std::string& name) const { return fs::exists(root / "data/Trash/files" / name); }
     // Items of the temporary tree whose names begin with ".kestrune-".
     size_t LeftoverCopies() const
@@ -173,8 +168,6 @@ TEST_F(CopyTest, AnExistingDestinationUnderEachReplaceControl)
 
 TEST_F(CopyTest, ReplaceSilentlyTrashesOrErasesTheOldDestination)
 {
-    if (WindowsRemovalPending())
-        GTEST_SKIP() << kWaitsForWindowsRemoval;
     Make("a.txt", "new");
     Make("b.txt", "old");
     EXPECT_EQ(Try("Kestr_Copy", {P("a.txt"), P("b.txt"), "replaceSilently"}),
@@ -207,8 +200,6 @@ TEST_F(CopyTest, ReplaceUpdateReplacesOnlyWithANewerSource)
     EXPECT_EQ(Text("b.txt"), "old");
     EXPECT_NE(Log().find("[info] - copy skipped;"), std::string::npos);
 
-    if (WindowsRemovalPending())
-        GTEST_SKIP() << kWaitsForWindowsRemoval;
     fs::last_write_time(root / "b.txt", now - std::chrono::hours(1));
     EXPECT_EQ(Try("Kestr_Copy", {P("a.txt"), P("b.txt"), "replaceupdate", "erase"}),
               Both(Report(kOK, {}, {R("a.txt")}, {}, {R("b.txt")})));
@@ -235,8 +226,6 @@ TEST_F(CopyTest, ReplaceAskAnsweredNoOrCancelledKeepsTheDestination)
 
 TEST_F(CopyTest, ReplaceAskAnsweredYesReplaces)
 {
-    if (WindowsRemovalPending())
-        GTEST_SKIP() << kWaitsForWindowsRemoval;
     Make("a.txt", "new");
     Make("b.txt", "old");
     kshost::AnswerAlerts("Yes");
@@ -347,8 +336,6 @@ TEST_F(CopyTest, ReplaceAskOnAServerHostFailsWithoutAsking)
 
 TEST_F(MoveTest, AFileIntoAFolderNamedWithoutExtension)
 {
-    if (WindowsRemovalPending())
-        GTEST_SKIP() << kWaitsForWindowsRemoval;
     Make("a/report.txt", "r");
     EXPECT_EQ(Try("Kestr_Move", {P("a/report.txt"), P("b/archive")}),
               Both(Report(kOK, {}, {R("a/report.txt")}, {}, {R("b/archive/report.txt")})));
@@ -362,8 +349,6 @@ TEST_F(MoveTest, AFileIntoAFolderNamedWithoutExtension)
 
 TEST_F(MoveTest, AFileIntoANewParentAndAFolderForGood)
 {
-    if (WindowsRemovalPending())
-        GTEST_SKIP() << kWaitsForWindowsRemoval;
     Make("a/new.txt", "n");
     Make("tree/x/y.txt", "y");
     EXPECT_EQ(Try("Kestr_Move", {P("a/new.txt") + "\r" + P("tree"), P("b/c/new.txt") + "\r" + P("moved/tree"), "", "erase"}),
@@ -416,8 +401,6 @@ TEST_F(MoveTest, AnIncompleteCopyKeepsTheSourceWhole)
 
 TEST_F(DeleteTest, InTheSilentModes)
 {
-    if (WindowsRemovalPending())
-        GTEST_SKIP() << kWaitsForWindowsRemoval;
     Make("a.txt", "a");
     Make("tree/b.txt", "b");
     Make("c.txt", "c");
@@ -450,8 +433,6 @@ TEST_F(DeleteTest, AsksFirst)
     }
     EXPECT_NE(Log().find("[info] - -72 (Dialog cancelled - " + Logged(P("b.txt")) + ");"), std::string::npos);
 
-    if (WindowsRemovalPending())
-        GTEST_SKIP() << kWaitsForWindowsRemoval;
     kshost::AnswerAlerts("Yes");
     EXPECT_EQ(Try("Kestr_Delete", {P("a.txt"), "trashAsk"}), Both(Report(kOK, {})));
     EXPECT_TRUE(InTrash("a.txt"));

@@ -110,6 +110,25 @@ std::filesystem::path BuildPath(const std::string& path)
     return std::filesystem::path(path);
 }
 
+std::string UnixPath(const std::filesystem::path& path)
+{
+#if defined(_WIN32)
+    typedef char*(CDECL * UnixFileName)(const wchar_t*);
+    const auto unixFileName = reinterpret_cast<UnixFileName>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "wine_get_unix_file_name")));
+    if (!unixFileName)
+        return std::string();
+    char* name = unixFileName(std::filesystem::absolute(path).wstring().c_str());
+    if (!name)
+        return std::string();
+    std::string unixName = name;
+    HeapFree(GetProcessHeap(), 0, name);
+    return unixName;
+#else
+    return path.string();
+#endif
+}
+
 std::filesystem::path CopyProgram(const std::filesystem::path& program, const std::filesystem::path& folder)
 {
     namespace fs = std::filesystem;

@@ -35,6 +35,10 @@ uintptr_t LinkedPluginInstanceId(const std::string& bundle);
 
 // A path the build wrote in its Unix form, as this program names the same file.
 std::filesystem::path BuildPath(const std::string& path);
+// The Unix path of a file this program names: the path itself in the macOS build; under wine the
+// Unix file a Windows path stands for (empty where there is no wine). Wine's trash takes its
+// XDG_DATA_HOME in this form.
+std::string UnixPath(const std::filesystem::path& path);
 // Copies a program of the build, with the libraries it loads from its own folder, into `folder`;
 // answers the copy.
 std::filesystem::path CopyProgram(const std::filesystem::path& program, const std::filesystem::path& folder);

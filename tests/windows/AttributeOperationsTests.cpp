@@ -211,19 +211,28 @@ TEST_F(WindowsAttributeTest, NetworkIsAnotherComputer)
     }
 }
 
-TEST_F(WindowsAttributeTest, VolumeNamesComeFromRootsOnly)
+TEST_F(WindowsAttributeTest, VolumeNamesOfTheVolumeThatHoldsTheItem)
 {
     std::wstring fileSystem = L"old", label = L"old";
     EXPECT_EQ(GetFileAttributeVolumeFileSystem(MakeWStringPtr(L"C:\\"), fileSystem), 0);
     EXPECT_FALSE(fileSystem.empty());
-    EXPECT_NE(fileSystem.find_first_not_of(L"old"), std::wstring::npos);  // assigned
+    EXPECT_EQ(fileSystem.find(L"old"), std::wstring::npos);  // assigned
     EXPECT_EQ(GetFileAttributeVolumeName(MakeWStringPtr(L"C:\\"), label), 0);
     EXPECT_NE(label, L"old");
 
-    std::wstring untouched = L"kept";
-    EXPECT_NE(GetFileAttributeVolumeName(P(folder), untouched), 0);
+    // any item answers for its volume, also one deeper than MAX_PATH
+    fs::path deep = MakeDeepTree(Path(L"deep"), 300) / L"leaf.txt";
+    for (const fs::path& item : {MakeFile(L"a.txt"), folder, deep}) {
+        std::wstring itemFileSystem, itemLabel = L"x";
+        EXPECT_EQ(GetFileAttributeVolumeFileSystem(P(item), itemFileSystem), 0);
+        EXPECT_EQ(itemFileSystem, fileSystem);
+        EXPECT_EQ(GetFileAttributeVolumeName(P(item), itemLabel), 0);
+        EXPECT_EQ(itemLabel, label);
+    }
+
+    std::wstring untouched = L"kept", emptied = L"x";
+    EXPECT_NE(GetFileAttributeVolumeName(MakeWStringPtr(L"Q:\\nowhere"), untouched), 0);
     EXPECT_EQ(untouched, L"kept");
-    std::wstring emptied = L"x";
-    EXPECT_NE(GetFileAttributeVolumeFileSystem(P(folder), emptied), 0);
+    EXPECT_NE(GetFileAttributeVolumeFileSystem(MakeWStringPtr(L"Q:\\nowhere"), emptied), 0);
     EXPECT_EQ(emptied, L"");
 }

@@ -38,6 +38,13 @@ private:
 
 class WindowsFileOperationsTest : public WindowsFolderTest {
 protected:
+    void SetUp() override
+    {
+        WindowsFolderTest::SetUp();
+        // wine recycles into the folder only where it exists; else it erases
+        if (!TrashFiles().empty())
+            fs::create_directories(TrashFiles().parent_path().parent_path());
+    }
     void TearDown() override
     {
         std::error_code ignored;
