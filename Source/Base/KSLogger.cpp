@@ -1,8 +1,11 @@
 #include "KSLogger.h"
 
+#include <cstdio>
+#include <ctime>
 #include <fstream>
 #include <iostream>
 #include <mutex>
+#include <vector>
 
 #include <boost/core/null_deleter.hpp>
 #include <boost/log/attributes/clock.hpp>
@@ -12,7 +15,8 @@
 #include <boost/log/expressions/formatters/c_decorator.hpp>
 #include <boost/log/expressions/formatters/date_time.hpp>
 #include <boost/log/sinks/sync_frontend.hpp>
-#include <boost/log/sinks/text_ostream_backend.hpp>
+#include <boost/log/attributes/value_extraction.hpp>
+#include <boost/log/sinks/basic_sink_backend.hpp>
 #include <boost/log/support/date_time.hpp>
 #include <boost/locale/generator.hpp>
 #include <boost/make_shared.hpp>
@@ -24,7 +28,82 @@ namespace logging = boost::log;
 namespace sinks = boost::log::sinks;
 namespace expr = boost::log::expressions;
 
-typedef sinks::synchronous_sink<sinks::text_ostream_backend> text_sink;
+namespace {
+
+const char* const kSeverityNames[] = {"trace", "debug", "info", "warning", "error", "fatal"};
+
+// A message with backslash escapes, so that a record never spans lines.
+void AppendEscaped(std::string& line, const std::string& message)
+{
+    for (char c : message) {
+        const char* escape = nullptr;
+        switch (c) {
+        case '\\': escape = "\\\\"; break;
+        case '\a': escape = "\\a"; break;
+        case '\b': escape = "\\b"; break;
+        case '\f': escape = "\\f"; break;
+        case '\n': escape = "\\n"; break;
+        case '\r': escape = "\\r"; break;
+        case '\t': escape = "\\t"; break;
+        case '\v': escape = "\\v"; break;
+        case '\'': escape = "\\'"; break;
+        case '"': escape = "\\\""; break;
+        case '?': escape = "\\?"; break;
+        default: break;
+        }
+        if (escape)
+            line += escape;
+        else
+            line += c;
+    }
+}
+
+// Formats each record as "<date>, <time> [<severity>] - <message>" CR LF and writes it to each
+// stream in one write, then flushes.
+class KSLogBackend : public sinks::basic_sink_backend<sinks::synchronized_feeding> {
+public:
+    void AddStream(const boost::shared_ptr<std::ostream>& stream) { mStreams.push_back(stream); }
+
+    void consume(const logging::record_view& record)
+    {
+        mLine.clear();
+        AppendTimeStamp(record);
+        mLine += " [";
+        auto severity = logging::extract<logging::trivial::severity_level>("Severity", record);
+        if (severity && *severity >= 0 && *severity <= logging::trivial::fatal)
+            mLine += kSeverityNames[*severity];
+        mLine += "] - ";
+        if (auto message = logging::extract<std::string>("Message", record))
+            AppendEscaped(mLine, *message);
+        mLine += "\r\n";
+        for (const boost::shared_ptr<std::ostream>& stream : mStreams) {
+            if (!stream->good())
+                continue;
+            stream->write(mLine.data(), static_cast<std::streamsize>(mLine.size()));
+            stream->flush();
+        }
+    }
+
+private:
+    void AppendTimeStamp(const logging::record_view& record)
+    {
+        auto stamp = logging::extract<boost::posix_time::ptime>("TimeStamp", record);
+        if (!stamp || stamp->is_special())
+            return;
+        std::tm time = boost::posix_time::to_tm(*stamp);
+        char text[32];
+        std::snprintf(text, sizeof text, "%04d-%02d-%02d, %02d:%02d:%02d", time.tm_year + 1900, time.tm_mon + 1,
+                      time.tm_mday, time.tm_hour, time.tm_min, time.tm_sec);
+        mLine += text;
+    }
+
+    std::vector<boost::shared_ptr<std::ostream>> mStreams;
+    std::string mLine;
+};
+
+}  // namespace
+
+typedef sinks::synchronous_sink<KSLogBackend> text_sink;
 
 // Made when the library loads: no streams yet and not attached.
 static boost::shared_ptr<text_sink> sink = boost::make_shared<text_sink>();
@@ -78,18 +157,12 @@ void AttachLogOutput(const std::string& filePath)
 
 static void AttachFileOutput(const std::string& filePath)
 {
-    sink->imbue(boost::locale::generator()("en_US.UTF-8"));
     {
         text_sink::locked_backend_ptr backend = sink->locked_backend();
         // a text file emptied at start-up; a path that cannot be opened leaves only std::clog
-        backend->add_stream(boost::make_shared<std::ofstream>(filePath.c_str(), std::ios::out | std::ios::trunc));
-        backend->auto_flush(true);
-        backend->add_stream(boost::shared_ptr<std::ostream>(&std::clog, boost::null_deleter()));
+        backend->AddStream(boost::make_shared<std::ofstream>(filePath.c_str(), std::ios::out | std::ios::trunc));
+        backend->AddStream(boost::shared_ptr<std::ostream>(&std::clog, boost::null_deleter()));
     }
-    // the backend ends each record with a line feed
-    sink->set_formatter(expr::stream << expr::format_date_time<boost::posix_time::ptime>("TimeStamp", "%Y-%m-%d, %H:%M:%S")
-                                     << " [" << logging::trivial::severity << "] - "
-                                     << expr::c_decor[expr::stream << expr::smessage] << "\r");
     sink->set_filter(logging::trivial::severity >= logging::trivial::trace);
     logging::core::get()->add_sink(sink);
 }

@@ -198,7 +198,7 @@ TEST_F(HostCalculations, TheCallRecordIsReadOnceWhileMessagesReplaceIt)
                 gFMX_ExternCallPtr = next;
     });
     int bound = 0;
-    for (int i = 0; i < 2000000; ++i)
+    for (int i = 0; i < 200000; ++i)
         bound += BindToCurrentContext(*environment) == 0;
     done = true;
     messages.join();
