@@ -1,6 +1,7 @@
 #include "KSTextEncoding.h"
 
 #include <cerrno>
+#include <cstring>
 #include <iconv.h>
 
 #include <mutex>
@@ -48,24 +49,30 @@ std::size_t CallIconv(std::size_t (*convert)(iconv_t, Input, std::size_t*, char*
 }
 
 // Converts the whole input with one converter, growing the output while the converter finds it full.
-// Answers 0, or the system error number that stopped the conversion.
-int ConvertAll(const Converter& converter, const char* bytes, std::size_t count, std::vector<char>& output)
+// The output is written into memory that nothing touches beforehand, so pages never written cost
+// nothing. Answers 0, or the system error number that stopped the conversion.
+template <class Output>
+int ConvertAll(const Converter& converter, const char* bytes, std::size_t count, Output& output)
 {
-    output.assign(4 * count + 1, 0);
+    std::size_t capacity = 4 * count + 1;
+    std::unique_ptr<char[]> buffer(new char[capacity]);
     const char* in = bytes;
     std::size_t inLeft = count;
     std::size_t used = 0;
     bool flushing = false;
     for (;;) {
-        char* out = output.data() + used;
-        std::size_t outLeft = output.size() - used;
+        char* out = buffer.get() + used;
+        std::size_t outLeft = capacity - used;
         // After the input, one call with no input writes what a stateful encoding still holds.
         std::size_t answer = flushing ? CallIconv(iconv, converter.Handle(), nullptr, nullptr, &out, &outLeft)
                                       : CallIconv(iconv, converter.Handle(), &in, &inLeft, &out, &outLeft);
         int error = answer == kFailed ? errno : 0;
-        used = output.size() - outLeft;
+        used = capacity - outLeft;
         if (error == E2BIG) {
-            output.resize(2 * output.size(), 0);
+            std::unique_ptr<char[]> larger(new char[2 * capacity]);
+            std::memcpy(larger.get(), buffer.get(), used);
+            buffer = std::move(larger);
+            capacity *= 2;
             continue;
         }
         if (error != 0)
@@ -74,8 +81,14 @@ int ConvertAll(const Converter& converter, const char* bytes, std::size_t count,
             break;
         flushing = true;
     }
-    output.resize(used);
+    output.assign(buffer.get(), buffer.get() + used);
     return 0;
+}
+
+// UTF-8 to UTF-8 is a check, not a conversion.
+bool IsUTF8(const std::string& name)
+{
+    return name == "UTF-8";
 }
 
 }  // namespace
@@ -106,10 +119,20 @@ std::vector<std::string> SourceCandidates(const std::string& source)
     return candidates;
 }
 
-bool ConvertWithCandidates(const char* bytes, std::size_t count, const std::string& target,
-                           const std::vector<std::string>& candidates, std::vector<char>& output)
+namespace {
+
+// The conversion over the candidates into a byte vector or a text.
+template <class Output>
+bool ConvertInto(const char* bytes, std::size_t count, const std::string& target,
+                 const std::vector<std::string>& candidates, Output& output)
 {
     for (const std::string& source : candidates) {
+        if (IsUTF8(source) && IsUTF8(target)) {
+            if (utf8::find_invalid(bytes, bytes + count) != bytes + count)
+                continue;  // as the converter meets an invalid sequence
+            output.assign(bytes, bytes + count);
+            return true;
+        }
         Converter converter(target, source);
         if (!converter.IsOpen())
             throw KSPlugin_Exception(static_cast<short>(errno));
@@ -121,6 +144,14 @@ bool ConvertWithCandidates(const char* bytes, std::size_t count, const std::stri
     }
     output.clear();
     return false;
+}
+
+}  // namespace
+
+bool ConvertWithCandidates(const char* bytes, std::size_t count, const std::string& target,
+                           const std::vector<std::string>& candidates, std::vector<char>& output)
+{
+    return ConvertInto(bytes, count, target, candidates, output);
 }
 
 std::vector<char> ConvertTextEncoding(const char* bytes, std::size_t count, const std::string& target,
@@ -140,10 +171,11 @@ std::unique_ptr<std::string> ConvertTextEncoding(std::unique_ptr<std::string> te
 
 std::unique_ptr<std::string> ConvertTextToUTF8(const char* bytes, std::size_t count, const std::string& source)
 {
-    std::vector<char> converted = ConvertTextEncoding(bytes, count, "UTF-8", source);
-    if (utf8::find_invalid(converted.begin(), converted.end()) != converted.end())
+    auto converted = std::make_unique<std::string>();
+    ConvertInto(bytes, count, "UTF-8", SourceCandidates(source), *converted);
+    if (utf8::find_invalid(converted->begin(), converted->end()) != converted->end())
         throw KSPlugin_Exception(10100);
-    return std::make_unique<std::string>(converted.begin(), converted.end());
+    return converted;
 }
 
 std::string ConvertWstringToString(const std::wstring& text)

@@ -14,47 +14,90 @@
 #include "KSTextEncoding.h"
 #include "KSStringCompare.h"
 
+#include <utf8cpp/utf8.h>
+
 namespace fs = boost::filesystem;
 
 namespace {
 
 const short kNothingThere = 2;
 
-// The whole file; false when it cannot be opened.
-bool ReadAll(const fs::path& file, std::vector<char>& bytes)
+// The whole file in one sized read; false when it cannot be opened.
+bool ReadAll(const fs::path& file, std::string& bytes)
 {
     fs::ifstream in(file, std::ios::in | std::ios::binary);
     if (!in.is_open())
         return false;
-    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    in.seekg(0, std::ios::end);
+    std::streamoff size = in.tellg();
+    in.seekg(0, std::ios::beg);
+    if (size <= 0) {
+        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        return true;
+    }
+    bytes.resize(static_cast<std::size_t>(size));
+    in.read(&bytes[0], size);
+    bytes.resize(static_cast<std::size_t>(in.gcount()));
+    // a file that grew meanwhile: the rest too
+    bytes.append(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     return true;
+}
+
+// Turns every line end (LF, CR, CR LF) into one LF, in place; `finalLineFeed` adds one after a
+// last line that has none.
+void JoinInPlace(std::string& text, bool finalLineFeed)
+{
+    std::size_t write = 0;
+    const std::size_t size = text.size();
+    for (std::size_t read = 0; read < size; ++read) {
+        char c = text[read];
+        if (c == '\r') {
+            c = '\n';
+            if (read + 1 < size && text[read + 1] == '\n')
+                ++read;
+        }
+        text[write++] = c;
+    }
+    text.resize(write);
+    if (finalLineFeed && write > 0 && text.back() != '\n')
+        text += '\n';
 }
 
 // Line ends are found on characters: the bytes are converted first, then joined. A joined text
 // longer than the converted one only gained a final LF, which is dropped again.
-std::string TextOfFile(const std::vector<char>& bytes, const std::string& encoding)
+std::string TextOfFile(std::string bytes, const std::string& encoding)
 {
     try {
-        std::unique_ptr<std::string> converted = ConvertTextToUTF8(bytes.data(), bytes.size(), encoding);
-        if (!converted->empty()) {
-            std::string joined = JoinLines(*converted);
-            joined.resize(std::min(joined.size(), converted->size()));
-            return joined;
+        std::string converted;
+        if (encoding == "UTF-8" && utf8::find_invalid(bytes.begin(), bytes.end()) == bytes.end())
+            converted.swap(bytes);  // UTF-8 to UTF-8 changes nothing
+        else
+            converted = std::move(*ConvertTextToUTF8(bytes.data(), bytes.size(), encoding));
+        if (!converted.empty()) {
+            std::size_t size = converted.size();
+            JoinInPlace(converted, true);
+            converted.resize(std::min(converted.size(), size));
+            return converted;
         }
     } catch (const std::exception&) {
         // an unknown encoding or text that does not convert: the lines as they are
     }
-    return JoinLines(std::string(bytes.begin(), bytes.end()));
+    JoinInPlace(bytes, true);
+    return bytes;
 }
 
-std::string WidenCarriageReturns(const std::string& text)
+// Every CR followed by an LF, into a buffer of the exact size; no copy when there is no CR.
+const std::string& WidenCarriageReturns(const std::string& text, std::string& widened)
 {
-    std::string widened;
-    widened.reserve(text.size() + text.size() / 8);
+    std::size_t returns = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\r'));
+    if (returns == 0)
+        return text;
+    widened.resize(text.size() + returns);
+    std::size_t write = 0;
     for (char c : text) {
-        widened += c;
+        widened[write++] = c;
         if (c == '\r')
-            widened += '\n';
+            widened[write++] = '\n';
     }
     return widened;
 }
@@ -87,15 +130,9 @@ std::istream& safeGetline(std::istream& in, std::string& line)
 
 std::string JoinLines(const std::string& text)
 {
-    std::istringstream in(text);
-    std::string joined, line;
-    for (;;) {
-        safeGetline(in, line);
-        if (in.eof())
-            return joined;
-        joined += line;
-        joined += '\n';
-    }
+    std::string joined = text;
+    JoinInPlace(joined, true);
+    return joined;
 }
 
 std::unique_ptr<std::string> ReadFileAsUTF8(const fs::path& file, const std::string& encoding, ReadOutcome* outcome)
@@ -110,7 +147,7 @@ std::unique_ptr<std::string> ReadFileAsUTF8(const fs::path& file, const std::str
         return text;
     }
     fs::file_size(file);  // a folder or another item without a size raises here
-    std::vector<char> bytes;
+    std::string bytes;
     if (!ReadAll(file, bytes)) {
         std::cout << "Failed to open the file." << std::endl;
         ks_last_error = kNothingThere;
@@ -118,16 +155,16 @@ std::unique_ptr<std::string> ReadFileAsUTF8(const fs::path& file, const std::str
         return text;
     }
     if (!bytes.empty())
-        *text = TextOfFile(bytes, encoding);
+        *text = TextOfFile(std::move(bytes), encoding);
     return text;
 }
 
 std::vector<char> ReadFileAsBinary(const fs::path& file)
 {
-    std::vector<char> bytes;
+    std::string bytes;
     if (!ItemExists(file) || !ReadAll(file, bytes))
         throw KSPlugin_Exception(kNothingThere);
-    return bytes;
+    return std::vector<char>(bytes.begin(), bytes.end());
 }
 
 AppendControl ParseAppendControl(const std::string& word)
@@ -144,7 +181,10 @@ AppendControl ParseAppendControl(const std::string& word)
 bool TextAsFileBytes(const std::string& utf8, AppendControl control, const std::string& encoding,
                      std::vector<char>& bytes)
 {
-    std::string text = WidenCarriageReturns(control == AppendControl::kAppendLine ? "\n" + utf8 : utf8);
+    std::string lined, widened;
+    if (control == AppendControl::kAppendLine)
+        lined = "\n" + utf8;
+    const std::string& text = WidenCarriageReturns(control == AppendControl::kAppendLine ? lined : utf8, widened);
     // Only the text itself is converted: reading its bytes as another encoding would write other text.
     return ConvertWithCandidates(text.data(), text.size(), encoding, {"UTF-8"}, bytes);
 }
