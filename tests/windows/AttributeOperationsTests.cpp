@@ -184,6 +184,16 @@ TEST_F(WindowsAttributeTest, KindIsTheShellsTypeName)
     EXPECT_EQ(deepFolderKind, folderKind);
 }
 
+TEST_F(WindowsAttributeTest, MissingItemsHaveNoKind)
+{
+    std::wstring kind = L"kept";
+    EXPECT_EQ(GetFileAttributeKind(P(Path(L"missing.txt")), kind), -53);
+    EXPECT_EQ(kind, L"kept");
+    fs::path deep = MakeDeepTree(Path(L"deep"), 300);
+    EXPECT_EQ(GetFileAttributeKind(P(deep / L"missing.txt"), kind), -53);
+    EXPECT_EQ(kind, L"kept");
+}
+
 TEST_F(WindowsAttributeTest, NetworkIsAnotherComputer)
 {
     bool network = true;
