@@ -116,6 +116,9 @@ bool HasTagAttribute();
 // ---- Files, icons, folders, volumes
 
 short FileCopy(WStringPtr source, WStringPtr destination);
+// Creates the file `path` and writes `bytes` into it; an existing item is never written over
+// (-75). Answers 0, -75, or the code of the system's error.
+short WriteNewFile(const std::wstring& path, const std::vector<unsigned char>& bytes);
 short FileDelete(WStringPtr path, bool ask);
 short FileMoveToTrash(WStringPtr path, bool ask);
 short GetFileIcon(WStringPtr path, const long& size, std::vector<unsigned char>& jpeg);

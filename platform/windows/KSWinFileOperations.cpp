@@ -9,6 +9,7 @@
 
 #include <shellapi.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "KSErrorCodes.h"
@@ -125,4 +126,29 @@ short FileMoveToTrash(WStringPtr path, bool ask)
     if (!folder.Entered())
         return kserr::kUnknownError;
     return ShellDelete(plain, kSilently | FOF_ALLOWUNDO);
+}
+
+short WriteNewFile(const std::wstring& path, const std::vector<unsigned char>& bytes)
+{
+    HANDLE file = CreateFileW(SystemPath(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        DWORD error = GetLastError();
+        return error == ERROR_FILE_EXISTS ? kserr::kFileAlreadyExists : GetErrorFromFailedCall(error);
+    }
+    size_t done = 0;
+    DWORD error = 0;
+    while (done < bytes.size()) {
+        DWORD written = 0;
+        DWORD chunk = static_cast<DWORD>(std::min<size_t>(bytes.size() - done, 1u << 30));
+        if (!WriteFile(file, bytes.data() + done, chunk, &written, nullptr) || written == 0) {
+            error = GetLastError();
+            break;
+        }
+        done += written;
+    }
+    CloseHandle(file);
+    if (done == bytes.size())
+        return kserr::kNoError;
+    DeleteFileW(SystemPath(path).c_str());
+    return GetErrorFromFailedCall(error);
 }

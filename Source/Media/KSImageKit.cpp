@@ -1,0 +1,114 @@
+#include "KSImageKit.h"
+
+#include <memory>
+#include <stdexcept>
+
+#include <boost/algorithm/string/case_conv.hpp>
+#include <boost/filesystem/fstream.hpp>
+#include <boost/filesystem/path.hpp>
+
+#include "KSErrorCodes.h"
+#include "Platform.h"
+
+#define STBI_NO_STDIO
+#define STB_IMAGE_STATIC
+#define STB_IMAGE_IMPLEMENTATION
+#include <stb/stb_image.h>
+#define STB_IMAGE_RESIZE_STATIC
+#define STB_IMAGE_RESIZE_IMPLEMENTATION
+#include <stb/stb_image_resize.h>
+#define STB_IMAGE_WRITE_STATIC
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#include <stb/stb_image_write.h>
+
+namespace zz {
+
+namespace {
+
+boost::filesystem::path NativePath(const std::string& utf8)
+{
+    return boost::filesystem::path(utf8_to_wstring(utf8));
+}
+
+uint64_t Bytes(int width, int height, int channels)
+{
+    return static_cast<uint64_t>(width) * static_cast<uint64_t>(height) * static_cast<uint64_t>(channels);
+}
+
+// The whole file; one larger than a decoded picture may be is refused.
+std::vector<unsigned char> ReadFile(const std::string& path)
+{
+    boost::filesystem::ifstream in(NativePath(path), std::ios::binary | std::ios::ate);
+    if (!in)
+        throw std::runtime_error("cannot open the image file");
+    std::streamoff size = in.tellg();
+    if (size < 0 || static_cast<uint64_t>(size) > Image::kMaxBytes)
+        throw std::runtime_error("image file too large");
+    std::vector<unsigned char> bytes(static_cast<size_t>(size));
+    in.seekg(0);
+    if (!in.read(reinterpret_cast<char*>(bytes.data()), size))
+        throw std::runtime_error("cannot read the image file");
+    return bytes;
+}
+
+void Append(void* context, void* data, int size)
+{
+    auto* out = static_cast<std::vector<unsigned char>*>(context);
+    const auto* bytes = static_cast<const unsigned char*>(data);
+    out->insert(out->end(), bytes, bytes + size);
+}
+
+}  // namespace
+
+Image::Image(const std::string& path)
+{
+    std::vector<unsigned char> file = ReadFile(path);
+    const int length = static_cast<int>(file.size());
+    int width = 0, height = 0, channels = 0;
+    if (!stbi_info_from_memory(file.data(), length, &width, &height, &channels))
+        throw std::runtime_error("unknown image type");
+    // what the file declares decides, before anything is decoded
+    if (width <= 0 || height <= 0 || Bytes(width, height, channels) > kMaxBytes)
+        throw std::runtime_error("image too large");
+    unsigned char* pixels = stbi_load_from_memory(file.data(), length, &width, &height, &channels, 0);
+    if (!pixels)
+        throw std::runtime_error(stbi_failure_reason());
+    std::unique_ptr<unsigned char, void (*)(void*)> owned(pixels, stbi_image_free);
+    mWidth = width;
+    mHeight = height;
+    mChannels = channels;
+    mPixels.assign(pixels, pixels + Bytes(width, height, channels));
+}
+
+void Image::resize(int width, int height)
+{
+    if (width < 1 || height < 1 || Bytes(width, height, mChannels) > kMaxBytes)
+        throw std::invalid_argument("bad image size");
+    std::vector<unsigned char> resized(Bytes(width, height, mChannels));
+    if (!stbir_resize_uint8(mPixels.data(), mWidth, mHeight, 0, resized.data(), width, height, 0, mChannels))
+        throw std::runtime_error("cannot resize the image");
+    mPixels.swap(resized);
+    mWidth = width;
+    mHeight = height;
+}
+
+void Image::save(const std::string& path, int quality) const
+{
+    std::string extension = boost::algorithm::to_lower_copy(boost::filesystem::path(path).extension().string());  // ASCII
+    std::vector<unsigned char> encoded;
+    int done = 0;
+    if (extension == ".jpeg" || extension == ".jpg")
+        done = stbi_write_jpg_to_func(Append, &encoded, mWidth, mHeight, mChannels, mPixels.data(), quality);
+    else if (extension == ".png")
+        done = stbi_write_png_to_func(Append, &encoded, mWidth, mHeight, mChannels, mPixels.data(), 0);
+    else if (extension == ".bmp")
+        done = stbi_write_bmp_to_func(Append, &encoded, mWidth, mHeight, mChannels, mPixels.data());
+    else
+        throw std::invalid_argument("no encoder for the file's extension");
+    if (!done)
+        throw std::runtime_error("cannot encode the image");
+    if (WriteNewFile(utf8_to_wstring(path), encoded) != kserr::kNoError)
+        throw std::runtime_error("cannot write the image file");
+}
+
+}  // namespace zz
