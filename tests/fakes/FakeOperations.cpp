@@ -1,5 +1,6 @@
 // The fakes of the platform's attribute, file, volume, dialog and progress operations.
 #include <filesystem>
+#include <fstream>
 #include <system_error>
 
 #include "FakePlatform.h"
@@ -158,6 +159,19 @@ short FileCopy(WStringPtr source, WStringPtr destination)
     else
         fs::copy_file(*source, *destination, error);
     return error ? kserr::kUnknownError : kserr::kNoError;
+}
+
+// Writes the file; an existing item is refused.
+short WriteNewFile(const std::wstring& path, const std::vector<unsigned char>& bytes)
+{
+    if (auto scripted = fake::Record("WriteNewFile", {path}))
+        return *scripted;
+    std::error_code error;
+    if (fs::exists(fs::symlink_status(path, error)))
+        return kserr::kFileAlreadyExists;
+    std::ofstream out(fs::path(path), std::ios::binary);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    return out ? kserr::kNoError : kserr::kUnknownError;
 }
 
 short FileDelete(WStringPtr path, bool ask)

@@ -70,6 +70,7 @@ Operations EveryOperation()
     o.Add(HasTagAttribute);
     // files, icons, folders, volumes
     o.Add(FileCopy);
+    o.Add(WriteNewFile);
     o.Add(FileDelete);
     o.Add(FileMoveToTrash);
     o.Add(GetFileIcon);
