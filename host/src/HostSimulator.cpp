@@ -53,9 +53,11 @@ std::string FromUnits(const std::u16string& units)
 {
     fmx::TextUniquePtr t;
     t->AssignUnicodeWithLength(reinterpret_cast<const fmx::uint16*>(units.data()), static_cast<fmx::uint32>(units.size()));
-    std::vector<char> buffer(units.size() * 4 + 1, 0);
-    t->GetBytes(buffer.data(), static_cast<fmx::uint32>(buffer.size()), 0, fmx::kSize_End, fmx::Text::kEncoding_UTF8);
-    return std::string(buffer.data());
+    // pages of the buffer that the text does not need are never touched
+    const size_t size = units.size() * 4 + 1;
+    std::unique_ptr<char[]> buffer(new char[size]);
+    t->GetBytes(buffer.get(), static_cast<fmx::uint32>(size), 0, fmx::kSize_End, fmx::Text::kEncoding_UTF8);
+    return std::string(buffer.get());
 }
 
 namespace {
@@ -140,7 +142,11 @@ void ReadResult(const fmx::Data& data, CallResult& out)
     out.units.assign(text.GetSize(), 0);
     if (!out.units.empty())
         text.GetUnicode(reinterpret_cast<fmx::uint16*>(&out.units[0]), 0, text.GetSize());
-    out.text = FromUnits(out.units);
+    // the text's UTF-8 straight from the host text
+    const size_t size = out.units.size() * 4 + 1;
+    std::unique_ptr<char[]> buffer(new char[size]);
+    text.GetBytes(buffer.get(), static_cast<fmx::uint32>(size), 0, fmx::kSize_End, fmx::Text::kEncoding_UTF8);
+    out.text.assign(buffer.get());
     out.number = data.GetAsNumber().AsFloat();
     if (out.nativeType >= fmx::Data::kDTDate && out.nativeType <= fmx::Data::kDTTimeStamp) {
         const fmx::DateTime& d = data.GetAsTimeStamp();

@@ -122,6 +122,7 @@ bool InjectedFailure(const char* operation, FMX_Err* err);
 // Text conversions of the host.
 std::u16string DecodeBytes(const char* s, size_t length, int32_t encoding);
 std::string EncodeUnits(const std::u16string& units, int32_t encoding);
+std::string EncodeRange(const char16_t* units, size_t count, int32_t encoding);
 inline std::string ToUTF8(const std::u16string& units)
 {
     return EncodeUnits(units, fmx::Text::kEncoding_UTF8);

@@ -14,6 +14,7 @@ namespace host {
 std::u16string DecodeBytes(const char* s, size_t length, int32_t encoding)
 {
     std::u16string out;
+    out.reserve(length);
     const auto* b = reinterpret_cast<const unsigned char*>(s);
     if (encoding != fmx::Text::kEncoding_UTF8) {
         // the host's native encoding: one byte, one character (Latin-1)
@@ -24,6 +25,11 @@ std::u16string DecodeBytes(const char* s, size_t length, int32_t encoding)
     size_t i = 0;
     while (i < length) {
         uint32_t c = b[i];
+        if (c < 0x80) {
+            out.push_back(static_cast<char16_t>(c));
+            ++i;
+            continue;
+        }
         int extra = c < 0x80 ? 0 : (c >> 5) == 6 ? 1 : (c >> 4) == 14 ? 2 : (c >> 3) == 30 ? 3 : -1;
         bool ok = extra >= 0 && i + extra < length;
         if (ok && extra > 0) {
@@ -53,15 +59,25 @@ std::u16string DecodeBytes(const char* s, size_t length, int32_t encoding)
 
 std::string EncodeUnits(const std::u16string& units, int32_t encoding)
 {
+    return EncodeRange(units.data(), units.size(), encoding);
+}
+
+std::string EncodeRange(const char16_t* units, size_t count, int32_t encoding)
+{
     std::string out;
+    out.reserve(count);
     if (encoding != fmx::Text::kEncoding_UTF8) {
-        for (char16_t u : units)
-            out.push_back(u < 256 ? static_cast<char>(u) : '?');
+        for (size_t i = 0; i < count; ++i)
+            out.push_back(units[i] < 256 ? static_cast<char>(units[i]) : '?');
         return out;
     }
-    for (size_t i = 0; i < units.size(); ++i) {
+    for (size_t i = 0; i < count; ++i) {
         uint32_t c = units[i];
-        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < units.size() && units[i + 1] >= 0xDC00 && units[i + 1] <= 0xDFFF) {
+        if (c < 0x80) {
+            out.push_back(static_cast<char>(c));
+            continue;
+        }
+        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < count && units[i + 1] >= 0xDC00 && units[i + 1] <= 0xDFFF) {
             c = 0x10000 + ((c - 0xD800) << 10) + (units[i + 1] - 0xDC00);
             ++i;
         } else if (c >= 0xD800 && c <= 0xDFFF) {
@@ -194,6 +210,15 @@ static std::u16string Slice(const std::u16string& s, fmx::uint32 position, fmx::
     return s.substr(position, size == fmx::kSize_End ? std::u16string::npos : size);
 }
 
+// The units from `position` on, at most `size` of them, without a copy.
+static std::pair<const char16_t*, size_t> Range(const std::u16string& s, fmx::uint32 position, fmx::uint32 size)
+{
+    if (position >= s.size())
+        return {s.data(), 0};
+    size_t left = s.size() - position;
+    return {s.data() + position, size == fmx::kSize_End ? left : std::min<size_t>(size, left)};
+}
+
 FMX_API void FM_Text_SetText(fmx::Text* self, const fmx::Text* other, fmx::uint32 position, fmx::uint32 size, FMX_Err* err)
 {
     HOST_ENTRY("Text_SetText", );
@@ -209,8 +234,8 @@ FMX_API void FM_Text_AppendText(fmx::Text* self, const fmx::Text* other, fmx::ui
 FMX_API void FM_Text_GetUnicode(const fmx::Text* self, fmx::uint16* buffer, fmx::uint32 position, fmx::uint32 size, FMX_Err* err)
 {
     HOST_ENTRY("Text_GetUnicode", );
-    std::u16string part = Slice(impl<TextImpl>(self)->units, position, size);
-    std::copy(part.begin(), part.end(), buffer);
+    auto part = Range(impl<TextImpl>(self)->units, position, size);
+    std::copy(part.first, part.first + part.second, buffer);
 }
 
 FMX_API void FM_Text_GetBytes(const fmx::Text* self, char* buffer, fmx::uint32 bufferSize, fmx::uint32 position,
@@ -219,7 +244,8 @@ FMX_API void FM_Text_GetBytes(const fmx::Text* self, char* buffer, fmx::uint32 b
     HOST_ENTRY("Text_GetBytes", );
     if (bufferSize == 0)
         return;
-    std::string bytes = EncodeUnits(Slice(impl<TextImpl>(self)->units, position, size), encoding);
+    auto part = Range(impl<TextImpl>(self)->units, position, size);
+    std::string bytes = EncodeRange(part.first, part.second, encoding);
     size_t n = std::min<size_t>(bytes.size(), bufferSize - 1);
     std::copy(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(n), buffer);
     buffer[n] = 0;
