@@ -35,6 +35,17 @@ LRESULT CALLBACK DialogButtonHookProc(int code, WPARAM wParam, LPARAM lParam)
     return 0;
 }
 
+// The foreground window when it is one of this process's (the host's); another program's window
+// must not own the box, or its closing would take the box with it.
+HWND OwnerWindow()
+{
+    HWND foreground = GetForegroundWindow();
+    DWORD process = 0;
+    if (foreground)
+        GetWindowThreadProcessId(foreground, &process);
+    return process == GetCurrentProcessId() ? foreground : nullptr;
+}
+
 UINT BoxType()
 {
     if (buttonLabels[1].empty())
@@ -53,7 +64,7 @@ short DisplayDialog(WStringPtr title, WStringPtr message, WStringPtr defaultButt
     dialogHook = SetWindowsHookExW(WH_CBT, DialogButtonHookProc, nullptr, GetCurrentThreadId());
     const std::wstring text = message ? *message : std::wstring();
     const std::wstring caption = title ? *title : std::wstring();
-    switch (MessageBoxW(GetForegroundWindow(), text.c_str(), caption.c_str(), BoxType())) {
+    switch (MessageBoxW(OwnerWindow(), text.c_str(), caption.c_str(), BoxType())) {
     case IDOK:
     case IDYES:
         return 1;

@@ -12,9 +12,7 @@ protected:
     {
         PluginTest::SetUp();
         root = fs::canonical(home);
-        // the freedesktop trash of the GNUstep stand-in and of wine, which needs the folder there
-        fs::create_directories(root / "data");
-        SetEnvironment("XDG_DATA_HOME", UnixPath(root / "data"));
+        UseTrashIn(root / "data");
         Start();
     }
 

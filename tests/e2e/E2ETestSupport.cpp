@@ -92,6 +92,12 @@ std::vector<FMXHost_Registration> RegistrationsOfKind(fmx::int32 kind)
     return out;
 }
 
+void UseTrashIn(const fs::path& data)
+{
+    fs::create_directories(data);
+    SetEnvironment("XDG_DATA_HOME", UnixPath(data));
+}
+
 bool IsWindowsBuild()
 {
     return std::string(kPlatformName) == "Windows";

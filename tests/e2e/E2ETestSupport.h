@@ -40,6 +40,9 @@ protected:
 // volume: "filemac:/Macintosh HD/..." or "filewin:/C:/..."; a folder's text ends in "/".
 std::string HostReference(const std::filesystem::path& native, bool folder = false);
 bool IsWindowsBuild();
+// Points the trash of the build's tests (the GNUstep stand-in's and wine's freedesktop trash) at
+// `data`/Trash; makes `data`, without which wine erases what it cannot recycle.
+void UseTrashIn(const std::filesystem::path& data);
 // A host path text of the other build, which this build refuses.
 std::string OtherBuildReference();
 
