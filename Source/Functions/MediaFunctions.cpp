@@ -53,7 +53,7 @@ void MakeThumbnail(const fs::path& source, const fs::path& target, long size)
 {
     if (size < 1 || size > kMaxThumbnailSize)
         throw std::invalid_argument("thumbnail size");
-    zz::Image image(wstring_to_utf8(source.wstring()));
+    zz::Image image(wstring_to_utf8(source.wstring()), static_cast<int>(size), static_cast<int>(size));
     image.resize(static_cast<int>(size), static_cast<int>(size));
     image.save(wstring_to_utf8(target.wstring()), kThumbnailQuality);
 }

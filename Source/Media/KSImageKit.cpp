@@ -3,6 +3,13 @@
 #include <memory>
 #include <stdexcept>
 
+#if KS_SCALED_JPEG
+#include <csetjmp>
+#include <cstdio>
+
+#include <jpeglib.h>
+#endif
+
 #include <boost/algorithm/string/case_conv.hpp>
 #include <boost/filesystem/fstream.hpp>
 #include <boost/filesystem/path.hpp>
@@ -60,7 +67,7 @@ void Append(void* context, void* data, int size)
 
 }  // namespace
 
-Image::Image(const std::string& path)
+Image::Image(const std::string& path, int atLeastWidth, int atLeastHeight)
 {
     std::vector<unsigned char> file = ReadFile(path);
     const int length = static_cast<int>(file.size());
@@ -70,6 +77,8 @@ Image::Image(const std::string& path)
     // what the file declares decides, before anything is decoded
     if (width <= 0 || height <= 0 || Bytes(width, height, channels) > kMaxBytes)
         throw std::runtime_error("image too large");
+    if (atLeastWidth > 0 && atLeastHeight > 0 && DecodeScaledJPEG(file, atLeastWidth, atLeastHeight))
+        return;
     unsigned char* pixels = stbi_load_from_memory(file.data(), length, &width, &height, &channels, 0);
     if (!pixels)
         throw std::runtime_error(stbi_failure_reason());
@@ -79,6 +88,72 @@ Image::Image(const std::string& path)
     mChannels = channels;
     mPixels.assign(pixels, pixels + Bytes(width, height, channels));
 }
+
+#if KS_SCALED_JPEG
+
+namespace {
+
+struct JPEGError {
+    jpeg_error_mgr manager;
+    jmp_buf back;
+};
+
+void FailJPEG(j_common_ptr info)
+{
+    longjmp(reinterpret_cast<JPEGError*>(info->err)->back, 1);
+}
+
+}  // namespace
+
+bool Image::DecodeScaledJPEG(const std::vector<unsigned char>& file, int atLeastWidth, int atLeastHeight)
+{
+    if (file.size() < 3 || file[0] != 0xFF || file[1] != 0xD8)
+        return false;
+    jpeg_decompress_struct info;
+    JPEGError error;
+    info.err = jpeg_std_error(&error.manager);
+    error.manager.error_exit = FailJPEG;
+    if (setjmp(error.back)) {
+        jpeg_destroy_decompress(&info);
+        return false;  // the whole decoder tries it
+    }
+    jpeg_create_decompress(&info);
+    jpeg_mem_src(&info, file.data(), static_cast<unsigned long>(file.size()));
+    jpeg_read_header(&info, TRUE);
+    info.out_color_space = info.num_components == 1 ? JCS_GRAYSCALE : JCS_RGB;
+    info.scale_num = 1;
+    info.scale_denom = 1;
+    for (unsigned denominator : {8u, 4u, 2u}) {
+        if (info.image_width / denominator >= static_cast<unsigned>(atLeastWidth) &&
+            info.image_height / denominator >= static_cast<unsigned>(atLeastHeight)) {
+            info.scale_denom = denominator;
+            break;
+        }
+    }
+    jpeg_start_decompress(&info);
+    const int width = static_cast<int>(info.output_width), height = static_cast<int>(info.output_height);
+    const int channels = info.output_components;
+    mPixels.resize(Bytes(width, height, channels));  // a member: untouched by the jump back
+    while (info.output_scanline < info.output_height) {
+        JSAMPROW row = mPixels.data() + Bytes(width, static_cast<int>(info.output_scanline), channels);
+        jpeg_read_scanlines(&info, &row, 1);
+    }
+    jpeg_finish_decompress(&info);
+    jpeg_destroy_decompress(&info);
+    mWidth = width;
+    mHeight = height;
+    mChannels = channels;
+    return true;
+}
+
+#else
+
+bool Image::DecodeScaledJPEG(const std::vector<unsigned char>&, int, int)
+{
+    return false;
+}
+
+#endif
 
 void Image::resize(int width, int height)
 {

@@ -14,8 +14,10 @@ public:
     // large allocation.
     static constexpr uint64_t kMaxBytes = 256ull * 1024 * 1024;
 
-    // Decodes the file at `path` (UTF-8): JPEG, PNG, BMP, GIF, TGA, PSD, HDR, PIC, PNM.
-    explicit Image(const std::string& path);
+    // Decodes the file at `path` (UTF-8): JPEG, PNG, BMP, GIF, TGA, PSD, HDR, PIC, PNM. A JPEG may
+    // be decoded at a fraction of its size (1/2, 1/4, 1/8) that is still at least `atLeastWidth`
+    // by `atLeastHeight`, where the build has a JPEG decoder that scales.
+    explicit Image(const std::string& path, int atLeastWidth = 0, int atLeastHeight = 0);
 
     int width() const { return mWidth; }
     int height() const { return mHeight; }
@@ -28,6 +30,8 @@ public:
     void save(const std::string& path, int quality) const;
 
 private:
+    bool DecodeScaledJPEG(const std::vector<unsigned char>& file, int atLeastWidth, int atLeastHeight);
+
     int mWidth = 0;
     int mHeight = 0;
     int mChannels = 0;
