@@ -37,6 +37,9 @@ bool DatabaseFolder(fs::path& folder)
 // exists yet; false, with `native` untouched, when there is no database folder.
 bool AgainstDatabaseFolder(std::wstring& native)
 {
+    // a path that begins with "/" is rooted in either build; only the others need the library's look
+    if (TextBeginsWith(native, L"/"))
+        return true;
     fs::path path(native);
     if (path.has_root_directory())
         return true;
