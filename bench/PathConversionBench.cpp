@@ -18,7 +18,7 @@
 #include <sys/stat.h>
 #endif
 
-#include "KSPluginEntry.h"
+#include "BenchPlugin.h"
 #include "Platform.h"
 #include "TestPlatform.h"
 #include "KSPathConversion.h"
@@ -26,27 +26,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-// Starts the plug-in as the host does, with `home` as the home folder of its log.
-void StartPlugin(const fs::path& home)
-{
-    fs::create_directories(home / "Documents");
-    SetHomeFolder(home);
-    static const std::u16string version = u"Pro 19.6.1";
-    static FMX_ExternCallStruct pb{};
-    pb.extnVersion = 57;
-    pb.whichCall = fmx::kFMXT_Init;
-    pb.parm1 = kFMXT_Pro;
-    pb.parm2 = reinterpret_cast<uintptr_t>(version.c_str());
-    FMExternCallProc(&pb);
-}
-
-void StopPlugin()
-{
-    static FMX_ExternCallStruct pb{};
-    pb.whichCall = fmx::kFMXT_Shutdown;
-    FMExternCallProc(&pb);
-}
 
 // 100 folders of 10 files each, and the folders themselves.
 std::vector<std::wstring> MakeTree(const fs::path& root)

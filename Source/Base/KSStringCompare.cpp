@@ -2,7 +2,10 @@
 
 #include <locale>
 
-bool EqualsIgnoringCase(const std::string& a, const std::string& b)
+namespace {
+
+template <class Text>
+bool SameIgnoringCase(const Text& a, const Text& b)
 {
     if (a.size() != b.size())
         return false;
@@ -11,4 +14,16 @@ bool EqualsIgnoringCase(const std::string& a, const std::string& b)
         if (std::toupper(a[i], global) != std::toupper(b[i], global))
             return false;
     return true;
+}
+
+}  // namespace
+
+bool EqualsIgnoringCase(const std::string& a, const std::string& b)
+{
+    return SameIgnoringCase(a, b);
+}
+
+bool EqualsIgnoringCase(const std::wstring& a, const std::wstring& b)
+{
+    return SameIgnoringCase(a, b);
 }

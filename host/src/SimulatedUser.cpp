@@ -43,7 +43,7 @@ std::wstring TextOf(HWND window)
 }
 
 // A thread that looks for this process's message boxes (dialogs without a progress bar) and
-// presses the wanted button of each, once it has been on the screen and enabled for one look.
+// presses the wanted button of each, once it has been on the screen for one look.
 class User {
 public:
     explicit User(const std::string& answer) : mAnswer(answer), mLabel(Wide(answer)), mThread([this] { Run(); }) {}
@@ -72,8 +72,7 @@ private:
     {
         DWORD process = 0;
         GetWindowThreadProcessId(window, &process);
-        if (process != GetCurrentProcessId() || !IsWindowVisible(window) || !IsWindowEnabled(window) ||
-            ClassOf(window) != L"#32770")
+        if (process != GetCurrentProcessId() || !IsWindowVisible(window) || ClassOf(window) != L"#32770")
             return;
         if (FindWindowExW(window, nullptr, L"msctls_progress32", nullptr) || mPressed.count(window))
             return;
@@ -86,8 +85,6 @@ private:
         int id = ButtonId(box);
         HWND button = GetDlgItem(box, id);
         if (!button && mAnswer != "cancel")
-            return;
-        if (button && (!IsWindowVisible(button) || !IsWindowEnabled(button)))
             return;
         mPressed.insert(box);
         PostMessageW(box, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(button));

@@ -53,27 +53,6 @@ UINT BoxType()
     return buttonLabels[2].empty() ? MB_OKCANCEL : MB_YESNOCANCEL;
 }
 
-// The hook set for one box, removed when the box has gone even if the box never was activated
-// (a box that failed to open would leave it to relabel the next window activated).
-class HookForOneBox {
-public:
-    HookForOneBox() { dialogHook = SetWindowsHookExW(WH_CBT, DialogButtonHookProc, nullptr, GetCurrentThreadId()); }
-    ~HookForOneBox()
-    {
-        if (dialogHook)
-            UnhookWindowsHookEx(dialogHook);
-        dialogHook = nullptr;
-    }
-    HookForOneBox(const HookForOneBox&) = delete;
-    HookForOneBox& operator=(const HookForOneBox&) = delete;
-};
-
-int ShowBox(const std::wstring& text, const std::wstring& caption)
-{
-    HookForOneBox hook;
-    return MessageBoxW(OwnerWindow(), text.c_str(), caption.c_str(), BoxType());
-}
-
 }  // namespace
 
 short DisplayDialog(WStringPtr title, WStringPtr message, WStringPtr defaultButton, WStringPtr alternateButton,
@@ -82,9 +61,10 @@ short DisplayDialog(WStringPtr title, WStringPtr message, WStringPtr defaultButt
     buttonLabels[0] = defaultButton ? *defaultButton : std::wstring();
     buttonLabels[1] = alternateButton ? *alternateButton : std::wstring();
     buttonLabels[2] = otherButton ? *otherButton : std::wstring();
+    dialogHook = SetWindowsHookExW(WH_CBT, DialogButtonHookProc, nullptr, GetCurrentThreadId());
     const std::wstring text = message ? *message : std::wstring();
     const std::wstring caption = title ? *title : std::wstring();
-    switch (ShowBox(text, caption)) {
+    switch (MessageBoxW(OwnerWindow(), text.c_str(), caption.c_str(), BoxType())) {
     case IDOK:
     case IDYES:
         return 1;

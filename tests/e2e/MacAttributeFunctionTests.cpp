@@ -3,32 +3,15 @@
 
 #include <fstream>
 
-#include "E2ETestSupport.h"
-#include "KSUnprivileged.h"
+#include "UnprivilegedPluginTest.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-class MacAttributeFunctionTest : public PluginTest {
+class MacAttributeFunctionTest : public UnprivilegedPluginTest {
 protected:
-    void SetUp() override
-    {
-        PluginTest::SetUp();
-        Start();
-        GiveToUnprivilegedUser(home);
-    }
     std::string Path(const std::string& name) const { return (home / name).string(); }
-    // What the call set as its result and the last error's text, as the unprivileged user meets them.
-    std::string Unprivileged(const std::string& name, const std::vector<std::string>& args)
-    {
-        UnprivilegedRun run = RunUnprivileged([&] {
-            kshost::CallResult r = Call(name, args);
-            return (r.nativeType == 0 ? std::string("(none)") : r.text) + "|" + LastResult().text;
-        });
-        EXPECT_TRUE(run.ran) << run.failure;
-        return run.output;
-    }
     static constexpr fs::perms kReadOnly = fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read;
     static constexpr fs::perms kReadOnlyFolder =
         kReadOnly | fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec;

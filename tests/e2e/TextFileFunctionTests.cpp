@@ -243,21 +243,11 @@ TEST_F(TextFileFunctionTest, OverwritingReplacesTheWholeFileAndLeavesNothingBesi
 TEST_F(TextFileFunctionTest, OverwritingAReadOnlyFileIsRefusedAndKeepsIt)
 {
     WriteBytes("locked.txt", "kept");
-    const fs::path locked = home / "locked.txt";
-    fs::permissions(locked, fs::perms::owner_read | fs::perms::group_read, fs::perm_options::replace);
-    // writable again however the test ends, so that the temporary folder can be removed (Windows
-    // refuses to delete a read-only file)
-    struct Unlock {
-        fs::path path;
-        ~Unlock()
-        {
-            std::error_code ignored;
-            fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::add, ignored);
-        }
-    } unlock{locked};
-    if (std::ofstream(locked, std::ios::app).is_open())
+    fs::permissions(home / "locked.txt", fs::perms::owner_read | fs::perms::group_read, fs::perm_options::replace);
+    if (std::ofstream(home / "locked.txt", std::ios::app).is_open())
         GTEST_SKIP() << "this user writes read-only files (the superuser does)";
     EXPECT_EQ(Write("new", "locked.txt", "overwrite").text, "-052 (Failed to open file)");
+    fs::permissions(home / "locked.txt", fs::perms::owner_all, fs::perm_options::add);
     EXPECT_EQ(Bytes("locked.txt"), "kept");
 }
 

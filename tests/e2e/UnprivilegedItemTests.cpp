@@ -1,35 +1,11 @@
 // Item and text-file functions meeting permissions they may not pass (POSIX builds).
 #include <fstream>
 
-#include "E2ETestSupport.h"
-#include "KSUnprivileged.h"
+#include "UnprivilegedPluginTest.h"
 
 namespace fs = std::filesystem;
 
-namespace {
-
-class UnprivilegedItemTest : public PluginTest {
-protected:
-    void SetUp() override
-    {
-        PluginTest::SetUp();
-        Start();
-        GiveToUnprivilegedUser(home);
-    }
-    // What the call set as its result ("(none)" for nothing) and the last error's text, as the
-    // unprivileged user meets them.
-    std::string Unprivileged(const std::string& name, const std::vector<std::string>& args)
-    {
-        UnprivilegedRun run = RunUnprivileged([&] {
-            kshost::CallResult r = Call(name, args);
-            return (r.nativeType == 0 ? std::string("(none)") : r.text) + "|" + LastResult().text;
-        });
-        EXPECT_TRUE(run.ran) << run.failure;
-        return run.output;
-    }
-};
-
-}  // namespace
+using UnprivilegedItemTest = UnprivilegedPluginTest;
 
 TEST_F(UnprivilegedItemTest, ATextFileThatCannotBeOpenedIsAFailure)
 {

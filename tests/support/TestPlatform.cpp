@@ -159,3 +159,12 @@ int RunShellCommand(const std::string& command, const std::filesystem::path& out
 #endif
     return std::system(line.c_str());
 }
+
+void MakeHidden(const std::filesystem::path& path)
+{
+#if defined(_WIN32)
+    SetFileAttributesW(path.wstring().c_str(), GetFileAttributesW(path.wstring().c_str()) | FILE_ATTRIBUTE_HIDDEN);
+#else
+    (void)path;
+#endif
+}

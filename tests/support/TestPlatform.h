@@ -46,3 +46,7 @@ std::filesystem::path CopyProgram(const std::filesystem::path& program, const st
 // status. Every argument is one word (see QuotedArgument).
 int RunShellCommand(const std::string& command, const std::filesystem::path& output);
 std::string QuotedArgument(const std::string& text);
+
+// Makes an item hidden as the build's system sees it: on Windows it gets its hidden attribute;
+// elsewhere a name that begins with "." is hidden already, and nothing changes.
+void MakeHidden(const std::filesystem::path& path);

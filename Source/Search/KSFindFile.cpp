@@ -1,0 +1,174 @@
+#include "KSFindFile.h"
+
+#include <algorithm>
+
+#include "KSBinaryTree.h"
+#include "KSCalculator.h"
+#include "KSErrorState.h"
+#include "KSExpressionParser.h"
+#include "KSFileSystemHelpers.h"
+#include "KSLogger.h"
+#include "KSMediaTypes.h"
+#include "KSTreeWalk.h"
+#include "Platform.h"
+
+namespace fs = boost::filesystem;
+
+namespace {
+
+// One walked item's attributes, gathered when the evaluator first reads them.
+class EntryAttributes : public KSItemInfoSource {
+public:
+    EntryAttributes(KSFindFile& finder, const fs::directory_entry& entry)
+        : mFinder(finder), mEntry(entry), mPath(entry.path().wstring())
+    {
+    }
+
+    void Gather(int32_t needed, ItemInfo& item) override
+    {
+        const bool described = mFinder.GetFileDescription(mPath, RequestBitsForMask(needed), mDescription, Status()) == 0;
+        const int32_t flags = item.flags;
+        item.flags = needed;
+        mFinder.FillItemInfo(item, mDescription);
+        item.flags = flags;
+        if (needed & (1 << (kCriterionSize - 1)))
+            item.hasSize = described && mDescription.hasSize;
+    }
+
+    const std::wstring& Path() const { return mPath; }
+
+private:
+    fs::file_status Status()
+    {
+        boost::system::error_code ignored;
+        return mEntry.status(ignored);
+    }
+
+    KSFindFile& mFinder;
+    const fs::directory_entry& mEntry;
+    std::wstring mPath;
+    FileDescription mDescription;
+};
+
+bool IsNotFound(const boost::system::error_code& error)
+{
+    return error == boost::system::errc::no_such_file_or_directory ||
+           error == boost::system::errc::not_a_directory;
+}
+
+int64_t DateOf(const std::wstring& path, const char* selector)
+{
+    int64_t seconds = 0;
+    GetFileAttributeDataTime(MakeWStringPtr(path), MakeStringPtr(selector), seconds);
+    return seconds;
+}
+
+}  // namespace
+
+void KSFindFile::FindFile(std::wstring root, std::wstring criteria, std::vector<std::wstring>& found)
+{
+    KSBinaryTree<KSExpressionParser> tree(criteria);
+    KSCalculator calculator(&tree.Root());
+    getAllFilesInDir(root, {}, [&](const fs::directory_entry& entry) {
+        EntryAttributes attributes(*this, entry);
+        ItemInfo item;
+        item.flags = calculator.NecessaryItemInfoFlags();
+        item.source = &attributes;
+        if (calculator.Calculate(item))
+            found.push_back(attributes.Path());
+    });
+}
+
+void KSFindFile::getAllFilesInDir(const std::wstring& folder, std::vector<std::wstring> skipNames,
+                                  const std::function<void(const fs::directory_entry&)>& visit)
+{
+    boost::system::error_code error;
+    if (!fs::is_directory(fs::status(fs::path(folder), error)))
+        return;
+    WalkTree(folder, KSWalkDepth::WholeTree, KSWalkErrors::LogAndSkip, [&](const fs::directory_entry& entry) {
+        // a link is followed for its status; one that leads round in a loop is left out
+        if (fs::is_symlink(entry.symlink_status())) {
+            boost::system::error_code linkError;
+            entry.status(linkError);
+            if (linkError && !IsNotFound(linkError)) {
+                KS_LOG(error) << "Exception :: "
+                              << fs::filesystem_error("boost::filesystem::status", entry.path(), linkError).what();
+                return KSVisit::Skip;
+            }
+        }
+        if (!skipNames.empty() && fs::is_directory(entry.status()) &&
+            std::find(skipNames.begin(), skipNames.end(), entry.path().filename().wstring()) != skipNames.end())
+            return KSVisit::Skip;
+        visit(entry);
+        return KSVisit::Enter;
+    });
+}
+
+short KSFindFile::GetFileDescription(const std::wstring& path, int request, FileDescription& description,
+                                     fs::file_status status)
+{
+    NoError();
+    const fs::path item(path);
+    if (!fs::status_known(status) || status.type() == fs::status_error) {
+        boost::system::error_code error;
+        status = fs::status(item, error);
+        if (error && !IsNotFound(error))
+            throw fs::filesystem_error("boost::filesystem::status", item, error);
+    }
+    if (!fs::exists(status))
+        return -53;
+    if (request & kDescribeReadOnly)
+        GetFileAttributeReadOnly(MakeWStringPtr(path), description.readOnly);
+    if (request & kDescribeHidden)
+        GetFileAttributeHidden(MakeWStringPtr(path), description.hidden);
+    if (request & kDescribeArchive)
+        GetFileAttributeArchive(MakeWStringPtr(path), description.archive);
+    if (request & kDescribeSize) {
+        // an item without a size (a socket, a folder holding one that cannot be read) has none
+        try {
+            description.size = fs::is_regular_file(status) ? static_cast<int64_t>(fs::file_size(item))
+                                                           : GetFileSize(path);
+            description.hasSize = true;
+        } catch (const fs::filesystem_error&) {
+            description.hasSize = false;
+        }
+    }
+    if (request & kDescribeCreated)
+        description.created = DateOf(path, "created");
+    if (request & kDescribeModified)
+        description.modified = DateOf(path, "modified");
+    if (request & kDescribeAccessed)
+        description.accessed = DateOf(path, "accessed");
+    if (request & kDescribeName)
+        description.name = item.filename().wstring();
+    if (request & kDescribeItemKind)
+        description.itemKind = fs::is_regular_file(status) ? 0 : fs::is_directory(status) ? 1 : 2;
+    if (request & kDescribeKind)
+        GetFileAttributeKind(MakeWStringPtr(path), description.kind);
+    if (request & kDescribeFMType) {
+        std::wstring copy = path;
+        unsigned long type = 0;
+        GetFMType(copy, type);
+        description.fmType = type;
+    }
+    return 0;
+}
+
+void KSFindFile::FillItemInfo(ItemInfo& item, const FileDescription& description)
+{
+    if (item.flags & (1 << (kCriterionName - 1)))
+        item.name = &description.name;
+    if (item.flags & (1 << (kCriterionFMType - 1)))
+        item.fmType = static_cast<int32_t>(description.fmType);
+    item.created = description.created;
+    item.modified = description.modified;
+    item.accessed = description.accessed;
+    item.size = static_cast<uint64_t>(description.size);
+    item.readOnly = description.readOnly;
+    item.hidden = description.hidden;
+    item.archive = description.archive;
+    item.type = description.itemKind == 0 ? kCriterionItemFile
+                : description.itemKind == 1 ? kCriterionItemFolder
+                                            : kCriterionItemOther;
+    item.kind = &description.kind;
+}

@@ -1,0 +1,29 @@
+// The criteria search: walks the tree below a folder and keeps the items that match.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include <boost/filesystem/operations.hpp>
+
+#include "KSItemInfo.h"
+
+class KSFindFile {
+public:
+    // Appends the native path of every item below `root` that matches `criteria`, in walk order.
+    // A criteria text that does not parse throws KSPlugin_Exception -17 before anything is walked.
+    void FindFile(std::wstring root, std::wstring criteria, std::vector<std::wstring>& found);
+
+    // Calls `visit` with the native path of every item below `folder`, in walk order; a folder
+    // whose name is one of `skipNames` is neither given nor entered. A folder that cannot be read
+    // and an item whose link cannot be followed (a loop) are logged and left out.
+    void getAllFilesInDir(const std::wstring& folder, std::vector<std::wstring> skipNames,
+                          const std::function<void(const boost::filesystem::directory_entry&)>& visit);
+
+    // Fills the fields of `description` that `request` asks for; -53 (nothing filled) when the
+    // item does not exist. `status` is the item's status with links followed, when known.
+    short GetFileDescription(const std::wstring& path, int request, FileDescription& description,
+                             boost::filesystem::file_status status = boost::filesystem::file_status());
+    // Copies what `description` holds for the attributes of `item.flags` into `item`.
+    void FillItemInfo(ItemInfo& item, const FileDescription& description);
+};
