@@ -46,6 +46,8 @@ constexpr short kOperationCancelled = -81;
 constexpr short kCannotCopyVolumes = -82;
 constexpr short kCannotDeleteVolume = -83;
 constexpr short kUnknownImageType = -84;
+constexpr short kNoCommandProcessor = -90;
+constexpr short kExecutableNotFound = -91;
 constexpr short kUnknownError = -99;
 
 }  // namespace kserr

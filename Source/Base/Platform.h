@@ -145,3 +145,36 @@ short UpdateProgressDialog(long total);
 short UpdateProgressDialog(long value, const std::wstring& text);
 short HideProgressDialog();
 
+// ---- Launching items and running commands
+
+// How a request to open an item ended.
+struct LaunchOutcome {
+    short code = 0;        // 0, kInvalidApplicationPath, kFailedToOpenFile or kUnknownError
+    long status = 0;       // what the system answered: the wait status of "open", or the shell's answer
+    bool refused = false;  // the application was refused before anything was started
+};
+// Opens `item` with the application the system associates with it, or with `application` when
+// that is not empty (both absolute native paths); waits for the launch request only.
+LaunchOutcome LaunchItem(const std::wstring& item, const std::wstring& application);
+
+// Whether the system has a command processor (what `system` asked with no command answers).
+bool CommandProcessorAvailable();
+// A file opened for a command's standard output; each build has its own.
+struct CommandOutput;
+struct CommandOutputCloser {
+    void operator()(CommandOutput* output) const;
+};
+typedef std::unique_ptr<CommandOutput, CommandOutputCloser> CommandOutputPtr;
+// Creates the file at `path`, or empties it; null when it cannot be made.
+CommandOutputPtr CreateCommandOutput(const std::wstring& path);
+// How a command ended: `status` as `system` answers it, `code` the exit code in it.
+struct CommandStatus {
+    int status = 0;
+    int code = 0;
+};
+// Runs `command` (UTF-8) through the command processor `system` uses, its standard output
+// connected to `output` when there is one, and waits for it; the child is always reaped.
+CommandStatus RunCommand(const std::string& command, const CommandOutput* output);
+// Runs the command on a detached thread of its own that keeps the plug-in's code loaded until it
+// ends; false when no thread can be started.
+bool RunCommandDetached(const std::string& command, CommandOutputPtr output);

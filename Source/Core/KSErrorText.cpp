@@ -40,7 +40,7 @@ std::wstring FileAlreadyExists(const std::wstring& path)
     return ErrorText(-75, kstext::kFileAlreadyExistsAt + path);
 }
 
-std::wstring SystemCodeText(short code)
+std::wstring SystemCodeText(long code)
 {
     return ErrorText(-99, kstext::kErrorUnknownSystemCode + std::to_wstring(code));
 }

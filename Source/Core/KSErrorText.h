@@ -18,4 +18,4 @@ std::wstring ItemNotFound(const std::wstring& path);
 // "-075 (File already exists - " + path + ")"
 std::wstring FileAlreadyExists(const std::wstring& path);
 // "-099 (Error unknown, system code: " + code + ")"
-std::wstring SystemCodeText(short code);
+std::wstring SystemCodeText(long code);
