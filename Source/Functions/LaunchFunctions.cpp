@@ -29,7 +29,8 @@ KSCallEnd Refuse(KSCall& call, fmx::Data& result, short code, const std::wstring
 // The item or application as an absolute path, so that no name is read as an option.
 std::wstring Absolute(const std::wstring& native)
 {
-    return fs::absolute(fs::path(native)).wstring();
+    fs::path path(native);
+    return path.is_absolute() ? native : fs::absolute(path).wstring();
 }
 
 std::wstring LaunchFailureText(const LaunchOutcome& outcome)

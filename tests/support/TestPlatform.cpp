@@ -1,13 +1,17 @@
 #include "TestPlatform.h"
 
+#include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <ctime>
+#include <thread>
 
 #if defined(_WIN32)
 #include <process.h>
 #include <windows.h>
 #else
 #include <pwd.h>
+#include <signal.h>
 #include <unistd.h>
 #endif
 
@@ -167,4 +171,50 @@ void MakeHidden(const std::filesystem::path& path)
 #else
     (void)path;
 #endif
+}
+
+bool ProcessEnds(int pid, int milliseconds)
+{
+#if defined(_WIN32)
+    HANDLE process = OpenProcess(SYNCHRONIZE, FALSE, static_cast<DWORD>(pid));
+    if (!process)
+        return true;
+    bool ended = WaitForSingleObject(process, static_cast<DWORD>(milliseconds)) == WAIT_OBJECT_0;
+    CloseHandle(process);
+    return ended;
+#else
+    // a child that ended but was not reaped still answers the signal test
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+    while (!(::kill(pid, 0) != 0 && errno == ESRCH)) {
+        if (std::chrono::steady_clock::now() >= deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return true;
+#endif
+}
+
+namespace {
+
+#if defined(_WIN32)
+const char* const kTemporaryFolderVariables[] = {"TMP", "TEMP"};
+#else
+const char* const kTemporaryFolderVariables[] = {"TMPDIR"};
+#endif
+
+}  // namespace
+
+std::string SetTemporaryFolder(const std::filesystem::path& folder)
+{
+    const char* before = std::getenv(kTemporaryFolderVariables[0]);
+    std::string saved = before ? before : "";
+    for (const char* name : kTemporaryFolderVariables)
+        SetEnvironment(name, folder.string());
+    return saved;
+}
+
+void RestoreTemporaryFolder(const std::string& saved)
+{
+    for (const char* name : kTemporaryFolderVariables)
+        SetEnvironment(name, saved);
 }

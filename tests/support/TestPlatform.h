@@ -50,3 +50,10 @@ std::string QuotedArgument(const std::string& text);
 // Makes an item hidden as the build's system sees it: on Windows it gets its hidden attribute;
 // elsewhere a name that begins with "." is hidden already, and nothing changes.
 void MakeHidden(const std::filesystem::path& path);
+
+// Whether the process `pid` has ended (and been reaped) within `milliseconds`.
+bool ProcessEnds(int pid, int milliseconds);
+// Makes `folder` the temporary folder of this process (and of the plug-in); answers the folder the
+// variables named before, for RestoreTemporaryFolder.
+std::string SetTemporaryFolder(const std::filesystem::path& folder);
+void RestoreTemporaryFolder(const std::string& saved);
