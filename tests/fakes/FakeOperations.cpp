@@ -267,3 +267,58 @@ short HideProgressDialog()
 {
     return fake::Record("HideProgressDialog", {}).value_or(kserr::kNoError);
 }
+
+// ---- Launching items and running commands
+// LaunchItem: the scripted answer is the outcome's code, its number the status, its flag whether
+// the application was refused. CommandProcessorAvailable: its flag (true without one).
+// CreateCommandOutput: a scripted answer makes no file. RunCommand: the scripted answer is the
+// status and the exit code. RunCommandDetached: a scripted answer fails to start a thread.
+
+struct CommandOutput {
+    std::wstring path;
+};
+
+void CommandOutputCloser::operator()(CommandOutput* output) const
+{
+    delete output;
+}
+
+LaunchOutcome LaunchItem(const std::wstring& item, const std::wstring& application)
+{
+    LaunchOutcome outcome;
+    if (auto scripted = fake::Record("LaunchItem", {item, application})) {
+        const fake::Script& script = fake::ScriptOf("LaunchItem");
+        outcome.code = *scripted;
+        outcome.status = static_cast<long>(script.number.value_or(0));
+        outcome.refused = script.flag.value_or(false);
+    }
+    return outcome;
+}
+
+bool CommandProcessorAvailable()
+{
+    fake::Record("CommandProcessorAvailable", {});
+    return fake::ScriptOf("CommandProcessorAvailable").flag.value_or(true);
+}
+
+CommandOutputPtr CreateCommandOutput(const std::wstring& path)
+{
+    if (fake::Record("CreateCommandOutput", {path}))
+        return nullptr;
+    return CommandOutputPtr(new CommandOutput{path});
+}
+
+CommandStatus RunCommand(const std::string& command, const CommandOutput* output)
+{
+    CommandStatus status;
+    if (auto scripted = fake::Record("RunCommand", {std::wstring(command.begin(), command.end()),
+                                                    output ? output->path : std::wstring()}))
+        status.status = status.code = *scripted;
+    return status;
+}
+
+bool RunCommandDetached(const std::string& command, CommandOutputPtr output)
+{
+    return !fake::Record("RunCommandDetached", {std::wstring(command.begin(), command.end()),
+                                                output ? output->path : std::wstring()});
+}

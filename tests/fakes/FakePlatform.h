@@ -1,8 +1,9 @@
 // Recording fakes of the platform operations that act on items, volumes and the user (the
-// attribute, file, volume, dialog and progress operations of Platform.h). A unit-test program
-// links them (kestrune_fake_platform) in place of the real operations, next to the real platform
-// services. Every call is recorded with its arguments as texts; what an operation answers, and
-// what its getters give, can be scripted per operation, per call or per item name.
+// attribute, file, volume, dialog, progress, launch and command operations of Platform.h). A
+// unit-test program links them (kestrune_fake_platform) in place of the real operations, next to
+// the real platform services. Every call is recorded with its arguments as texts; what an
+// operation answers, and what its getters give, can be scripted per operation, per call or per
+// item name.
 //
 // Without a script, the file operations act on the real file system (copy, delete and trash
 // remove) and every other operation answers 0 and leaves its out values alone.

@@ -85,6 +85,12 @@ Operations EveryOperation()
     o.Add<short(long)>(UpdateProgressDialog);
     o.Add<short(long, const std::wstring&)>(UpdateProgressDialog);
     o.Add(HideProgressDialog);
+    // launching and commands
+    o.Add(LaunchItem);
+    o.Add(CommandProcessorAvailable);
+    o.Add(CreateCommandOutput);
+    o.Add(RunCommand);
+    o.Add(RunCommandDetached);
     return o;
 }
 
