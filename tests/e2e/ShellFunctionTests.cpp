@@ -54,7 +54,7 @@ protected:
     std::string OutputWhenItEndsWith(const std::string& fileName, const std::string& ending)
     {
         std::string text;
-        for (int i = 0; i < 500; ++i) {
+        for (int i = 0; i < 1000; ++i) {
             text = ShellResult(fileName).first;
             if (text.size() >= ending.size() && text.compare(text.size() - ending.size(), ending.size(), ending) == 0)
                 break;
@@ -151,13 +151,14 @@ TEST_F(ShellFunctionTest, ACommandRedirectingItsOwnOutputGetsNoOutputFile)
 
 TEST_F(ShellFunctionTest, ASlowCommandWithAWaitAnswersWhatItPrintedSoFar)
 {
-    const std::string command = IsWindowsBuild() ? Child("pid print:first sleep:1500 print:second")
-                                                 : "echo $$; echo first; sleep 1.5; echo second";
+    // the wait leaves a slow start of the command time to print its first lines (wine takes its time)
+    const std::string command = IsWindowsBuild() ? Child("pid print:first sleep:4000 print:second")
+                                                 : "echo $$; echo first; sleep 4; echo second";
     auto started = std::chrono::steady_clock::now();
-    Outcome outcome = Shell(command, 500, "slow");
+    Outcome outcome = Shell(command, 1500, "slow");
     auto waited = std::chrono::steady_clock::now() - started;
-    EXPECT_GE(waited, std::chrono::milliseconds(500));
-    EXPECT_LT(waited, std::chrono::milliseconds(1500));
+    EXPECT_GE(waited, std::chrono::milliseconds(1500));
+    EXPECT_LT(waited, std::chrono::milliseconds(4000));
     EXPECT_EQ(outcome.second, kOK);
     const std::string text = outcome.first;
     const size_t lineEnd = text.find('\n');
