@@ -61,13 +61,11 @@ TEST_F(MacLaunchTest, OpensTheItemWithOpenAsOneArgumentEach)
 
 TEST_F(MacLaunchTest, ARelativeNameBeginningWithADashIsNeverAnOption)
 {
+    // relative names are items in the database file's folder
+    FMXHost_SetCalculation("Get(FilePath)", HostReference(root / "Contacts.fmp12").c_str(), 0);
     MakeFile("-n");
     MakeFile("-a");
-    fs::path before = fs::current_path();
-    fs::current_path(root);
-    Outcome outcome = Launch({"-n", "-a"});
-    fs::current_path(before);
-    EXPECT_EQ(outcome, Outcome("000 (OK)", "000 (OK)"));
+    EXPECT_EQ(Launch({"-n", "-a"}), Outcome("000 (OK)", "000 (OK)"));
     EXPECT_EQ(OpenArguments(), Arguments({"open", "-a", Path("-a"), Path("-n")}));
 }
 

@@ -7,6 +7,7 @@
 #include "KSExternalFunctions.h"
 #include "Platform.h"
 #include "UnitTestSupport.h"
+#include "fmx/FMXHostControl.h"
 #include "kshost/HostSimulator.h"
 
 namespace fs = std::filesystem;
@@ -85,11 +86,12 @@ TEST_F(LaunchAndShellOutcome, LaunchFailuresOfEitherBuild)
 TEST_F(LaunchAndShellOutcome, LaunchHandsOverAbsolutePaths)
 {
     EXPECT_EQ(Launch(), Outcome("000 (OK)", "000 (OK)"));
-    fs::path before = fs::current_path();
-    fs::current_path(dir);
+    // relative names are items in the database file's folder
+    std::wstring database;
+    ASSERT_TRUE(GetFilePathAsFileRef(database, (dir / "Contacts.fmp12").wstring()));
+    FMXHost_SetCalculation("Get(FilePath)", wstring_to_utf8(database).c_str(), 0);
     item = "a.txt";
     Launch("-a");
-    fs::current_path(before);
     std::vector<fake::Call> calls = fake::CallsOf("LaunchItem");
     ASSERT_EQ(calls.size(), 2u);
     EXPECT_EQ(calls[0].arguments, std::vector<std::wstring>({(dir / "a.txt").wstring(), L""}));
