@@ -5,7 +5,11 @@
 namespace kserr {
 
 constexpr short kNoError = 0;
+constexpr short kUserCancelled = 1;               // the user pressed Cancel in the progress window
 constexpr short kLowMemory = 7;                   // -007 (Low Memory Error)
+constexpr short kNoContainerStream = 10;          // a container holds no stream the plug-in reads
+constexpr short kProgressWindowOpen = 13;         // a progress window is already open
+constexpr short kNoProgressWindow = 112;          // no progress window is open, or none could be made
 constexpr short kNothingAtPath = 2;               // raised when nothing exists at a path to be read
 constexpr short kInvalidUTF8 = 10100;             // a text that is not valid UTF-8
 
@@ -34,7 +38,9 @@ constexpr short kFileInputOutputError = -55;
 constexpr short kItemInUse = -57;
 constexpr short kAccessDenied = -58;
 constexpr short kFileIsReadOnly = -59;
-constexpr short kCannotWriteFile = -62;       // can't write file / zip archive
+constexpr short kIsCurrentFolder = -61;           // the system's "is the current directory" (no text)
+constexpr short kCannotWriteFile = -62;           // can't write file / zip archive
+constexpr short kHandleDiskFull = -63;            // the system's "disk full" of a handle (no text)
 constexpr short kInvalidDiskDrive = -66;
 constexpr short kDeviceNotReady = -67;
 constexpr short kInternalError = -71;

@@ -1,5 +1,6 @@
 #include "KSCallFrame.h"
 
+#include "KSErrorCodes.h"
 #include "KSErrorState.h"
 #include "KSFileMakerPlugin.h"
 #include "KSLogger.h"
@@ -27,7 +28,7 @@ bool KSFrame::Begin(KSCall& call) const
     auto refused = [&] {
         if (!KSFileMakerPlugin::Instance().running_on_server())
             return false;
-        call.Fail(-15, kstext::kNotSupported);
+        call.Fail(kserr::kNotSupported, kstext::kNotSupported);
         return true;
     };
     if (mServerTest == KSServerTest::BeforeStartLine && refused())
@@ -59,7 +60,7 @@ fmx::errcode KSFrame::End(KSCall& call, KSCallEnd end) const
 void KSFrame::Handle(KSCall& call, const KSPlugin_Exception& e) const
 {
     if (!mOnPluginException)
-        return Handle(call, -99);
+        return Handle(call, kserr::kUnknownError);
     mOnPluginException(call, e);
     RecordLastError(call.Code(), call.Text());
 }
@@ -67,7 +68,7 @@ void KSFrame::Handle(KSCall& call, const KSPlugin_Exception& e) const
 void KSFrame::Handle(KSCall& call, const boost::filesystem::filesystem_error& e) const
 {
     if (!mOnFileSystemError)
-        return Handle(call, -99);
+        return Handle(call, kserr::kUnknownError);
     mOnFileSystemError(call, e);
     RecordLastError(call.Code(), call.Text());
 }
@@ -75,7 +76,7 @@ void KSFrame::Handle(KSCall& call, const boost::filesystem::filesystem_error& e)
 // The memory (7) and standard (-99) handlers.
 void KSFrame::Handle(KSCall& call, short code) const
 {
-    const wchar_t* text = code == 7 ? kstext::kLowMemory : kstext::kUnknownError;
+    const wchar_t* text = code == kserr::kLowMemory ? kstext::kLowMemory : kstext::kUnknownError;
     call.Set(code, text);
     RecordLastError(code, text);
 }
@@ -85,9 +86,9 @@ void KSFrame::Handle(KSCall& call, short code) const
 fmx::errcode KSFrame::FrameFailed(bool lowMemory) const noexcept
 {
     try {
-        RecordLastError(lowMemory ? 7 : -99, lowMemory ? kstext::kLowMemory : kstext::kUnknownError);
+        RecordLastError(lowMemory ? kserr::kLowMemory : kserr::kUnknownError, lowMemory ? kstext::kLowMemory : kstext::kUnknownError);
     } catch (...) {
-        ks_last_error = lowMemory ? 7 : -99;
+        ks_last_error = lowMemory ? kserr::kLowMemory : kserr::kUnknownError;
     }
     return 0;
 }

@@ -21,6 +21,7 @@
 #include <boost/filesystem/exception.hpp>
 
 #include "fmx/FMXTypes.h"
+#include "KSErrorCodes.h"
 #include "KSPlugin_Exception.h"
 
 // Where a function that needs the user's screen refuses to run inside a server host.
@@ -115,9 +116,9 @@ fmx::errcode KSFrame::Run(fmx::int16 funcId, Body&& body) const
         } catch (const boost::filesystem::filesystem_error& e) {
             Handle(call, e);
         } catch (const std::bad_alloc&) {
-            Handle(call, 7);
+            Handle(call, kserr::kLowMemory);
         } catch (const std::exception&) {
-            Handle(call, -99);
+            Handle(call, kserr::kUnknownError);
         }
         return End(call, end);
     } catch (const std::bad_alloc&) {

@@ -1,4 +1,5 @@
 #include "KSErrorState.h"
+#include "KSErrorCodes.h"
 
 #include <mutex>
 
@@ -44,7 +45,7 @@ short MapError(short code, bool direct)
         return code;
     }
     if (ks_last_error != 0)
-        return -99;
+        return kserr::kUnknownError;
     ks_last_error = code;
-    return code == 0 ? 0 : -99;
+    return code == 0 ? 0 : kserr::kUnknownError;
 }

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "KSErrorCodes.h"
 #include "KSResourceManager.h"
 #include "KSTexts.h"
 
@@ -19,7 +20,7 @@ std::wstring GetRunTimeErrorText(short& code)
         return std::wstring(kstext::kOK) + L"\r";
     std::wstring message;
     if (!KSResourceManager::GetResourceString(code, message)) {
-        code = -99;
+        code = kserr::kUnknownError;
         KSResourceManager::GetResourceString(code, message);
     }
     return ErrorText(code, message) + L"\r";
@@ -27,20 +28,20 @@ std::wstring GetRunTimeErrorText(short& code)
 
 std::wstring IncorrectParameter(const std::wstring& name)
 {
-    return ErrorText(-8, kstext::kIncorrectParametersAbout + name);
+    return ErrorText(kserr::kIncorrectParameters, kstext::kIncorrectParametersAbout + name);
 }
 
 std::wstring ItemNotFound(const std::wstring& path)
 {
-    return ErrorText(-53, kstext::kItemNotFoundAt + path);
+    return ErrorText(kserr::kItemNotFound, kstext::kItemNotFoundAt + path);
 }
 
 std::wstring FileAlreadyExists(const std::wstring& path)
 {
-    return ErrorText(-75, kstext::kFileAlreadyExistsAt + path);
+    return ErrorText(kserr::kFileAlreadyExists, kstext::kFileAlreadyExistsAt + path);
 }
 
 std::wstring SystemCodeText(long code)
 {
-    return ErrorText(-99, kstext::kErrorUnknownSystemCode + std::to_wstring(code));
+    return ErrorText(kserr::kUnknownError, kstext::kErrorUnknownSystemCode + std::to_wstring(code));
 }

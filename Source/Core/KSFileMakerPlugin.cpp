@@ -82,7 +82,7 @@ void KSFileMakerPlugin::Initialize(fmx::QuadCharUniquePtr pluginId, const FMX_Ex
     auto* plugin = new KSFileMakerPlugin(std::move(pluginId));
     delete sKSFileMakerPlugin.exchange(plugin);
     fmx::uint8 app = static_cast<fmx::uint8>(pb.parm1 & 0xFF);
-    plugin->mAppValue = app == kFMXT_SASE ? kFMXT_Server : app == kFMXT_IWP ? kFMXT_Web : app;
+    plugin->mAppValue = app == kFMXT_SASE ? fmx::uint8(kFMXT_Server) : app == kFMXT_IWP ? fmx::uint8(kFMXT_Web) : app;
     plugin->mVersionText = reinterpret_cast<const fmx::unichar16*>(pb.parm2);
     ConvertUnicharToString(plugin->mVersionText, UnitCount(plugin->mVersionText), plugin->mVersionString);
     UpdateFMVersion(plugin->mVersionText, plugin->mApiLevel, &plugin->mServerEngine);

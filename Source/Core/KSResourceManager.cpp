@@ -4,6 +4,7 @@
 #include <mutex>
 #include <vector>
 
+#include "KSErrorCodes.h"
 #include "Platform.h"
 
 std::map<short, std::wstring> KSResourceManager::mStringMap;
@@ -18,16 +19,25 @@ const struct {
     unsigned short id;
     short key;
 } kResourceKeys[] = {
-    {23215, 0},     {23205, -53},   {23206, -8},    {23207, -59},   {23211, -50},   {23210, -52},
-    {23213, -51},   {23214, -54},   {23218, -15},   {23216, -99},   {23221, -72},   {23222, -23},
-    {23223, -22},   {23224, -21},   {23225, -24},   {23226, -25},   {23227, -71},   {23231, -67},
-    {23232, -66},   {23233, -58},   {23235, -75},   {23293, -81},   {23236, -82},   {23237, -83},
-    {23238, -17},   {23239, -57},   {23240, -55},   {23241, -80},   {23242, -18},   {23243, -49},
-    {23260, 23260}, {23261, 23261}, {23262, 23262}, {23265, 23265}, {23266, 23266}, {23269, 23269},
-    {23270, 23270}, {23271, 23271}, {23274, 23274}, {23275, 23275}, {23276, 23276}, {23277, 23277},
-    {23278, 23278}, {23279, 23279}, {23280, 23280}, {23275, 23275}, {23281, 23281}, {23290, 23290},
-    {23291, 23291}, {23292, 23292}, {23294, -30},   {23295, -31},   {23296, -32},   {23297, -35},
-    {23298, -36},   {23300, 23300},
+    {23215, 0},                                {23205, kserr::kItemNotFound},             {23206, kserr::kIncorrectParameters},
+    {23207, kserr::kFileIsReadOnly},           {23211, kserr::kIncorrectPath},            {23210, kserr::kFailedToOpenFile},
+    {23213, kserr::kInvalidApplicationPath},   {23214, kserr::kApplicationNotFound},      {23218, kserr::kNotSupported},
+    {23216, kserr::kUnknownError},             {23221, kserr::kDialogCancelled},          {23222, kserr::kLogFileCorrupted},
+    {23223, kserr::kLogFileNotOpened},         {23224, kserr::kLogFileReopened},          {23225, kserr::kNoMoreLines},
+    {23226, kserr::kLogDataOverflows},         {23227, kserr::kInternalError},            {23231, kserr::kDeviceNotReady},
+    {23232, kserr::kInvalidDiskDrive},         {23233, kserr::kAccessDenied},             {23235, kserr::kFileAlreadyExists},
+    {23293, kserr::kOperationCancelled},       {23236, kserr::kCannotCopyVolumes},        {23237, kserr::kCannotDeleteVolume},
+    {23238, kserr::kInvalidCriterion},         {23239, kserr::kItemInUse},                {23240, kserr::kFileInputOutputError},
+    {23241, kserr::kDestinationInsideSource},  {23242, kserr::kCannotConvertText},        {23243, kserr::kFeatureUnsupported},
+    {23260, 23260},                            {23261, 23261},                            {23262, 23262},
+    {23265, 23265},                            {23266, 23266},                            {23269, 23269},
+    {23270, 23270},                            {23271, 23271},                            {23274, 23274},
+    {23275, 23275},                            {23276, 23276},                            {23277, 23277},
+    {23278, 23278},                            {23279, 23279},                            {23280, 23280},
+    {23275, 23275},                            {23281, 23281},                            {23290, 23290},
+    {23291, 23291},                            {23292, 23292},                            {23294, kserr::kDropzoneExists},
+    {23295, kserr::kNoSuchDropzone},           {23296, kserr::kDropzoneNeedsLayout},      {23297, kserr::kVolumeNotMounted},
+    {23298, kserr::kVolumeAlreadyMounted},     {23300, 23300},
 };
 
 const unsigned short kOptionString = 1;

@@ -11,6 +11,7 @@
 #include <boost/filesystem/fstream.hpp>
 #include <boost/filesystem/operations.hpp>
 
+#include "KSErrorCodes.h"
 #include "KSFileMakerPlugin.h"
 #include "KSStatusDialog.h"
 #include "KSTexts.h"
@@ -27,7 +28,7 @@ bool StepCancelled()
     if (KSFileMakerPlugin::Instance().running_on_server())
         return false;
     KSStatusDialog& dialog = KSStatusDialog::Instance();
-    return dialog.IsShown() && dialog.UpdateStatus(-1, std::wstring()) == 1;
+    return dialog.IsShown() && dialog.UpdateStatus(-1, std::wstring()) == kserr::kUserCancelled;
 }
 
 // The components of a path, without the "." a trailing separator adds.
@@ -89,15 +90,15 @@ int CopyEntries(const fs::path& source, const fs::path& destination, std::vector
                 if (copied != 0)
                     remember(copied);
                 if (StepCancelled())
-                    return -81;
+                    return kserr::kOperationCancelled;
             } catch (const fs::filesystem_error& error) {
                 ReportFileSystemError(error);
-                remember(-58);
+                remember(kserr::kAccessDenied);
             }
         }
     } catch (const fs::filesystem_error& error) {
         ReportFileSystemError(error);
-        remember(-58);
+        remember(kserr::kAccessDenied);
     }
     return firstFailure;
 }
@@ -108,25 +109,25 @@ int CopyTree(const fs::path& source, const fs::path& destination, std::vector<fs
     try {
         if (!fs::is_directory(fs::status(source))) {
             std::cerr << kstext::kSourceDirectory << source.string() << kstext::kNotADirectory << '\n';
-            return 2;
+            return kserr::kNothingAtPath;
         }
         if (fs::exists(fs::symlink_status(destination))) {
             std::cerr << kstext::kDestinationDirectory << destination.string() << kstext::kAlreadyExists << '\n';
-            return -75;
+            return kserr::kFileAlreadyExists;
         }
         canonicalSource = fs::canonical(source);
         if (IsWithin(fs::weakly_canonical(destination), canonicalSource))
-            return -80;
+            return kserr::kDestinationInsideSource;
         if (!fs::create_directories(destination)) {
             std::cerr << kstext::kUnableToCreateDestination << destination.string() << '\n';
-            return -58;
+            return kserr::kAccessDenied;
         }
     } catch (const fs::filesystem_error& error) {
         ReportFileSystemError(error);
-        return -58;
+        return kserr::kAccessDenied;
     }
     if (StepCancelled())
-        return -81;
+        return kserr::kOperationCancelled;
     copying.push_back(canonicalSource);
     int result = CopyEntries(source, destination, copying);
     copying.pop_back();

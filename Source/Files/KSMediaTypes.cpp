@@ -3,6 +3,7 @@
 #include <boost/filesystem/operations.hpp>
 #include <boost/filesystem/path.hpp>
 
+#include "KSErrorCodes.h"
 #include "Platform.h"
 #include "KSPathConversion.h"
 
@@ -47,7 +48,7 @@ short GetFMType(std::wstring& path, unsigned long& type)
     if (TextEndsWith(path, separator)) {
         std::wstring reference;
         if (!GetFilePathAsFileRef(reference, path))
-            return -71;
+            return kserr::kInternalError;
         type = GetFolderFMType(reference, path);
         return 0;
     }

@@ -8,6 +8,7 @@
 
 #include <utf8cpp/utf8.h>
 
+#include "KSErrorCodes.h"
 #include "KSPlugin_Exception.h"
 
 namespace {
@@ -174,7 +175,7 @@ std::unique_ptr<std::string> ConvertTextToUTF8(const char* bytes, std::size_t co
     auto converted = std::make_unique<std::string>();
     ConvertInto(bytes, count, "UTF-8", SourceCandidates(source), *converted);
     if (utf8::find_invalid(converted->begin(), converted->end()) != converted->end())
-        throw KSPlugin_Exception(10100);
+        throw KSPlugin_Exception(kserr::kInvalidUTF8);
     return converted;
 }
 

@@ -8,6 +8,7 @@
 #include <boost/filesystem/fstream.hpp>
 #include <boost/filesystem/operations.hpp>
 
+#include "KSErrorCodes.h"
 #include "KSErrorState.h"
 #include "KSItemStatus.h"
 #include "KSPlugin_Exception.h"
@@ -19,8 +20,6 @@
 namespace fs = boost::filesystem;
 
 namespace {
-
-const short kNothingThere = 2;
 
 // The whole file in one sized read; false when it cannot be opened.
 bool ReadAll(const fs::path& file, std::string& bytes)
@@ -142,7 +141,7 @@ std::unique_ptr<std::string> ReadFileAsUTF8(const fs::path& file, const std::str
     ReadOutcome& answer = outcome ? *outcome : unused;
     answer = ReadOutcome::kRead;
     if (!ItemExists(file)) {
-        ks_last_error = kNothingThere;
+        ks_last_error = kserr::kNothingAtPath;
         answer = ReadOutcome::kNotFound;
         return text;
     }
@@ -150,7 +149,7 @@ std::unique_ptr<std::string> ReadFileAsUTF8(const fs::path& file, const std::str
     std::string bytes;
     if (!ReadAll(file, bytes)) {
         std::cout << "Failed to open the file." << std::endl;
-        ks_last_error = kNothingThere;
+        ks_last_error = kserr::kNothingAtPath;
         answer = ReadOutcome::kNotOpened;
         return text;
     }
@@ -163,7 +162,7 @@ std::vector<char> ReadFileAsBinary(const fs::path& file)
 {
     std::string bytes;
     if (!ItemExists(file) || !ReadAll(file, bytes))
-        throw KSPlugin_Exception(kNothingThere);
+        throw KSPlugin_Exception(kserr::kNothingAtPath);
     return std::vector<char>(bytes.begin(), bytes.end());
 }
 

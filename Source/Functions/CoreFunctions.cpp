@@ -3,6 +3,7 @@
 #include <iterator>
 #include <new>
 
+#include "KSErrorCodes.h"
 #include "KSExternalFunctions.h"
 #include "KSCallFrame.h"
 #include "KSErrorState.h"
@@ -82,11 +83,11 @@ KS_EXTERNAL_FUNCTION(Kestr_GetLastResultCode)
             SetResult(static_cast<int>(ks_last_error), result);
         return 0;
     } catch (const std::bad_alloc&) {
-        RecordLastError(7, kstext::kLowMemory);
-        return 7;
+        RecordLastError(kserr::kLowMemory, kstext::kLowMemory);
+        return kserr::kLowMemory;
     } catch (const std::exception&) {
-        RecordLastError(-99, kstext::kUnknownError);
-        return -99;
+        RecordLastError(kserr::kUnknownError, kstext::kUnknownError);
+        return kserr::kUnknownError;
     }
 }
 
@@ -120,7 +121,7 @@ KS_EXTERNAL_FUNCTION(Kestr_WriteLog)
         bool known = SeverityNamed(type, level);
         KS_LOG_AT(level) << message;
         if (!known)
-            return call.Fail(-8, IncorrectParameter(L"type"));
+            return call.Fail(kserr::kIncorrectParameters, IncorrectParameter(L"type"));
         return KSCallEnd::Finish;
     });
 }

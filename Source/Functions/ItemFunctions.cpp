@@ -1,6 +1,7 @@
 // The functions on one item named by a path: convert, split, test, create a folder or an alias.
 #include <boost/filesystem/operations.hpp>
 
+#include "KSErrorCodes.h"
 #include "KSExternalFunctions.h"
 #include "KSCallFrame.h"
 #include "KSErrorState.h"
@@ -44,13 +45,13 @@ void RemoveOneTrailingSeparator(std::wstring& native)
 void ConvertToMediaReference(KSCall& call, const std::wstring& path, const std::string& target, std::wstring& converted)
 {
     if (!GetFilePathAsFileRefFromPathOrRef(converted, path))
-        call.Set(-8, IncorrectParameter(L"path"));
+        call.Set(kserr::kIncorrectParameters, IncorrectParameter(L"path"));
     MediaType type = kMediaNone;
     if (!GetMediaType(converted, type))
-        call.Set(-8, IncorrectParameter(L"path"));
+        call.Set(kserr::kIncorrectParameters, IncorrectParameter(L"path"));
     MediaType wanted = target == "image" ? kMediaImage : kMediaMovie;
     if (type != wanted)
-        call.Set(-8, IncorrectParameter(L"target format"));
+        call.Set(kserr::kIncorrectParameters, IncorrectParameter(L"target format"));
     if (call.Code() == 0)
         converted.replace(0, 4, utf8_to_wstring(target));
 }
@@ -64,7 +65,7 @@ KS_EXTERNAL_FUNCTION(Kestr_ConvertPath)
         std::wstring path = *ParameterAsWideString(parameters, 0);
         std::string target = wstring_to_utf8(*ParameterAsWideString(parameters, 1));
         if (path.empty())
-            return FailWithDebugLine(-8, IncorrectParameter(L"path"));
+            return FailWithDebugLine(kserr::kIncorrectParameters, IncorrectParameter(L"path"));
         if (IsMediaHostPath(path))
             path.replace(0, 5, L"file");
         if (target.empty())
@@ -72,16 +73,16 @@ KS_EXTERNAL_FUNCTION(Kestr_ConvertPath)
         std::wstring converted;
         if (EqualsIgnoringCase(target, "system")) {
             if (!GetTextAsFilePathFromPathOrRef(converted, path, 0))
-                call.Set(-8, IncorrectParameter(L"path"));
+                call.Set(kserr::kIncorrectParameters, IncorrectParameter(L"path"));
         } else if (EqualsIgnoringCase(target, "file")) {
             if (!GetFilePathAsFileRefFromPathOrRef(converted, path))
-                call.Set(-8, IncorrectParameter(L"path"));
+                call.Set(kserr::kIncorrectParameters, IncorrectParameter(L"path"));
         } else if (EqualsIgnoringCase(target, "image")) {
             ConvertToMediaReference(call, path, "image", converted);
         } else if (EqualsIgnoringCase(target, "movie")) {
             ConvertToMediaReference(call, path, "movie", converted);
         } else {
-            call.Set(-8, IncorrectParameter(L"target format"));
+            call.Set(kserr::kIncorrectParameters, IncorrectParameter(L"target format"));
         }
         SetResult(call.Code() == 0 ? converted : std::wstring(), result);
         return KSCallEnd::Finish;
@@ -95,12 +96,12 @@ KS_EXTERNAL_FUNCTION(Kestr_GetParentFolder)
         std::wstring path = *ParameterAsWideString(parameters, 0);
         std::wstring native;
         if (!GetTextAsFilePathFromPathOrRef(native, path, 0))
-            return FailWithDebugLine(-8, IncorrectParameter(L"path"));
+            return FailWithDebugLine(kserr::kIncorrectParameters, IncorrectParameter(L"path"));
         RemoveOneTrailingSeparator(native);
         std::wstring parent = fs::path(native).parent_path().wstring();
         std::wstring reference;
         if (!GetFilePathAsFileRefFromPathOrRef(reference, parent))
-            return FailWithDebugLine(-8, IncorrectParameter(L"path"));
+            return FailWithDebugLine(kserr::kIncorrectParameters, IncorrectParameter(L"path"));
         SetResult(reference, result);
         return KSCallEnd::Finish;
     });
@@ -112,7 +113,7 @@ KS_EXTERNAL_FUNCTION(Kestr_GetItemName)
     return KSFrame("Kestr_GetItemName").Run(funcId, [&](KSCall& call) {
         std::wstring native;
         if (!GetTextAsFilePathFromPathOrRef(native, *ParameterAsWideString(parameters, 0), 0))
-            return call.Fail(-8, IncorrectParameter(L"path"));
+            return call.Fail(kserr::kIncorrectParameters, IncorrectParameter(L"path"));
         RemoveOneTrailingSeparator(native);
         SetResult(fs::path(native).filename().wstring(), result);
         return KSCallEnd::Finish;
@@ -126,16 +127,16 @@ KS_EXTERNAL_FUNCTION(Kestr_CreateFolder)
         std::wstring native;
         if (!GetTextAsFilePathFromPathOrRef(native, *ParameterAsWideString(parameters, 0), 0)) {
             SetResult(IncorrectParameter(L"folderPath"), result);
-            return FailWithDebugLine(-8, IncorrectParameter(L"folderPath"));
+            return FailWithDebugLine(kserr::kIncorrectParameters, IncorrectParameter(L"folderPath"));
         }
         if (ItemIsThere(native)) {
             SetResult(FileAlreadyExists(native), result);
-            return FailWithDebugLine(-75, FileAlreadyExists(native));
+            return FailWithDebugLine(kserr::kFileAlreadyExists, FileAlreadyExists(native));
         }
         boost::system::error_code error;
         fs::create_directories(fs::path(native), error);
         if (error) {
-            RecordLastError(-58, kstext::kAccessDenied);
+            RecordLastError(kserr::kAccessDenied, kstext::kAccessDenied);
             SetResult(kstext::kAccessDenied, result);
             return KSCallEnd::Stop;
         }
@@ -152,14 +153,14 @@ KS_EXTERNAL_FUNCTION(Kestr_CreateAlias)
         ParameterAsWideString(parameters, 1);  // the alias is always made beside the source
         std::wstring native;
         if (!GetTextAsFilePathFromPathOrRef(native, source, 0))
-            return call.Fail(-8, IncorrectParameter(L"path"));
+            return call.Fail(kserr::kIncorrectParameters, IncorrectParameter(L"path"));
         if (!ItemExists(native))
-            return call.Fail(-53, ItemNotFound(native));
+            return call.Fail(kserr::kItemNotFound, ItemNotFound(native));
         std::wstring alias = native + kstext::kAliasSuffix + AliasFileExtension();
         if (ItemIsThere(alias))
-            return call.Fail(-75, kstext::kFileAlreadyExists);
+            return call.Fail(kserr::kFileAlreadyExists, kstext::kFileAlreadyExists);
         if (CreateAlias(native, alias) != 0)
-            return call.Fail(-58, kstext::kAccessDenied);
+            return call.Fail(kserr::kAccessDenied, kstext::kAccessDenied);
         SetResult(alias, result);
         return KSCallEnd::Finish;
     });
@@ -171,9 +172,9 @@ KS_EXTERNAL_FUNCTION(Kestr_GetItemExistence)
     return KSFrame("Kestr_GetItemExistence").Run(funcId, [&](KSCall& call) {
         std::wstring native;
         if (!GetTextAsFilePathFromPathOrRef(native, *ParameterAsWideString(parameters, 0), 0))
-            call.Set(-8, IncorrectParameter(L"filePath"));
+            call.Set(kserr::kIncorrectParameters, IncorrectParameter(L"filePath"));
         else if (!ItemExists(native))
-            call.Set(-53, ItemNotFound(native));
+            call.Set(kserr::kItemNotFound, ItemNotFound(native));
         SetResult(call.Text(), result);
     });
 }

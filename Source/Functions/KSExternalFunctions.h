@@ -4,8 +4,10 @@
 
 #include "fmx/FMXValues.h"
 
-#define KS_EXTERNAL_FUNCTION(name) \
-    fmx::errcode name(fmx::int16 funcId, const fmx::ExprEnv& environment, const fmx::DataVect& parameters, fmx::Data& result)
+// (a function that sets no result of its own leaves `result` unused)
+#define KS_EXTERNAL_FUNCTION(name)                                                                   \
+    fmx::errcode name(fmx::int16 funcId, const fmx::ExprEnv& environment, const fmx::DataVect& parameters, \
+                      [[maybe_unused]] fmx::Data& result)
 
 #define KS_FUNCTION(id, routine, ...) KS_EXTERNAL_FUNCTION(routine);
 #include "KSFunctionRegistry.def"

@@ -1,6 +1,7 @@
 // Kestr_GetTextFile and Kestr_WriteTextFile: whole text files in a named encoding.
 #include <boost/filesystem/path.hpp>
 
+#include "KSErrorCodes.h"
 #include "KSExternalFunctions.h"
 #include "KSCallFrame.h"
 #include "KSErrorText.h"
@@ -43,21 +44,21 @@ KS_EXTERNAL_FUNCTION(Kestr_GetTextFile)
             std::wstring native;
             bool converted = GetTextAsFilePathFromPathOrRef(native, filePath, 0);
             if (!converted) {
-                call.Set(-8, IncorrectParameter(L"filePath"));
+                call.Set(kserr::kIncorrectParameters, IncorrectParameter(L"filePath"));
                 native = filePath;
             }
             // a relative path that did not convert names nothing here: the current folder is not asked
             if ((converted || !IsRelativeNativePath(filePath)) && !ItemExists(native))
-                call.Set(-53, ItemNotFound(native));
+                call.Set(kserr::kItemNotFound, ItemNotFound(native));
             KS_LOG(debug) << kstext::kEncodingLine << encoding;
             if (call.Code() != 0)
                 return;
             ReadOutcome outcome = ReadOutcome::kRead;
             std::unique_ptr<std::string> text = ReadFileAsUTF8(fs::path(native), encoding, &outcome);
             if (outcome == ReadOutcome::kNotOpened)
-                return call.Set(-52, kstext::kFailedToOpenFile);
+                return call.Set(kserr::kFailedToOpenFile, kstext::kFailedToOpenFile);
             if (outcome == ReadOutcome::kNotFound)
-                return call.Set(-53, ItemNotFound(native));
+                return call.Set(kserr::kItemNotFound, ItemNotFound(native));
             SetResult(text, result);
         });
 }
@@ -74,19 +75,19 @@ KS_EXTERNAL_FUNCTION(Kestr_WriteTextFile)
             std::string encoding = *ParameterAsUTF8String(parameters, 3, "");
             std::wstring native;
             if (!GetTextAsFilePathFromPathOrRef(native, filePath, 0))
-                call.Set(-8, IncorrectParameter(L"filePath"));
+                call.Set(kserr::kIncorrectParameters, IncorrectParameter(L"filePath"));
             AppendControl control = ParseAppendControl(appendWord);
             if (control == AppendControl::kInvalid)
-                call.Set(-8, IncorrectParameter(L"appendControl"));
+                call.Set(kserr::kIncorrectParameters, IncorrectParameter(L"appendControl"));
             // a call that names an encoding writes with it, whatever other calls set meanwhile
             std::string writing = !encoding.empty() && SetTextEncoding(encoding) == 0 ? encoding : GetTextEncoding();
             if (call.Code() == 0) {
                 std::vector<char> bytes;
                 std::ios_base::openmode mode = control == AppendControl::kOverwrite ? std::ios::trunc : std::ios::app;
                 if (!TextAsFileBytes(text, control, writing, bytes))
-                    call.Set(-18, kstext::kCannotConvertText);
+                    call.Set(kserr::kCannotConvertText, kstext::kCannotConvertText);
                 else if (write_to_file(fs::path(native), bytes, mode) != 0)
-                    call.Set(-52, kstext::kFailedToOpenFile);
+                    call.Set(kserr::kFailedToOpenFile, kstext::kFailedToOpenFile);
             }
             SetResult(call.Text(), result);
         });

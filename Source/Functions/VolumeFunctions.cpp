@@ -1,4 +1,5 @@
 // System folders, the mounted volumes, mounting and unmounting.
+#include "KSErrorCodes.h"
 #include "KSExternalFunctions.h"
 #include "KSCallFrame.h"
 #include "KSErrorState.h"
@@ -14,9 +15,9 @@ namespace {
 
 std::wstring SystemFolderFailureText(short code)
 {
-    if (code == -53)
+    if (code == kserr::kItemNotFound)
         return kstext::kItemNotFound;
-    if (code == -8)
+    if (code == kserr::kIncorrectParameters)
         return IncorrectParameter(L"folderType");
     return kstext::kUnknownError;
 }
@@ -27,7 +28,7 @@ void SetSystemAnswer(KSCall& call, short answer, fmx::Data& result)
     if (answer != 0) {
         std::wstring text = SystemCodeText(answer);
         KS_LOG(error) << LogText(text);
-        call.Set(-99, text);
+        call.Set(kserr::kUnknownError, text);
     }
     SetResult(call.Text(), result);
 }
@@ -79,7 +80,7 @@ KS_EXTERNAL_FUNCTION(Kestr_Mount)
     return KSFrame("Kestr_Mount").Run(funcId, [&](KSCall& call) {
         WStringPtr url = ParameterAsWideString(parameters, 0);
         if (url->empty()) {
-            RecordLastError(-8, IncorrectParameter(L"fileName"));
+            RecordLastError(kserr::kIncorrectParameters, IncorrectParameter(L"fileName"));
             return KSCallEnd::Stop;
         }
         // The password goes to the mount call and nowhere else.

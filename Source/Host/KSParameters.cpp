@@ -4,6 +4,7 @@
 #include <ctime>
 #include <exception>
 
+#include "KSErrorCodes.h"
 #include "KSErrorState.h"
 #include "KSQuadChar.h"
 
@@ -97,7 +98,7 @@ std::vector<char> ParameterAsVectorChar(const fmx::DataVect& parameters, fmx::ui
     }
     fmx::int32 chosen = PreferredContainerType(data);
     if (chosen < 0) {
-        ks_last_error = 10;
+        ks_last_error = kserr::kNoContainerStream;
         return {};
     }
     return BinaryDataAsVectorChar(data, chosen);

@@ -7,6 +7,7 @@
 #include <boost/date_time/c_time.hpp>
 #include <utf8cpp/utf8.h>
 
+#include "KSErrorCodes.h"
 #include "KSPlugin_Exception.h"
 #include "KSQuadChar.h"
 
@@ -67,7 +68,7 @@ void SetResult(const std::string& utf8, fmx::Data& result)
 void SetResult(const std::unique_ptr<std::string>& utf8, fmx::Data& result)
 {
     if (utf8::find_invalid(utf8->begin(), utf8->end()) != utf8->end())
-        throw KSPlugin_Exception(10100);
+        throw KSPlugin_Exception(kserr::kInvalidUTF8);
     SetResult(*utf8, result);
 }
 
@@ -162,8 +163,8 @@ short TextConstantFunction(const std::wstring& text, fmx::Data& result)
         SetResult(text, result);
         return 0;
     } catch (const std::bad_alloc&) {
-        return 7;
+        return kserr::kLowMemory;
     } catch (const std::exception&) {
-        return -99;
+        return kserr::kUnknownError;
     }
 }

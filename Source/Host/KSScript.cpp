@@ -4,6 +4,7 @@
 #include <new>
 #include <stdexcept>
 
+#include "KSErrorCodes.h"
 #include "KSFileMakerPlugin.h"
 #include "KSTexts.h"
 
@@ -50,8 +51,8 @@ short ExecuteScript(const fmx::Text& scriptName, const fmx::Text& fileName, cons
         copy->SetData(parameter);
         return static_cast<short>(StartScript(*file, scriptName, fmx::kFMXT_Pause, std::move(copy)));
     } catch (const std::bad_alloc&) {
-        return 7;
+        return kserr::kLowMemory;
     } catch (const std::exception&) {
-        return -99;
+        return kserr::kUnknownError;
     }
 }

@@ -1,11 +1,12 @@
 // Aliases are symbolic links in the macOS build.
 #include <boost/filesystem/operations.hpp>
 
+#include "KSErrorCodes.h"
 #include "Platform.h"
 
 short CreateAlias(const std::wstring& source, const std::wstring& link)
 {
     boost::system::error_code error;
     boost::filesystem::create_symlink(boost::filesystem::path(source), boost::filesystem::path(link), error);
-    return error ? -58 : 0;
+    return error ? kserr::kAccessDenied : 0;
 }

@@ -1,6 +1,7 @@
 // The attribute operations' rules, and the one that needs no Cocoa: the volume's file system.
 #include "KSMacAttributeRules.h"
 
+#include "KSErrorCodes.h"
 #include "KSLogger.h"
 #include "KSStatfs.h"
 #include "KSTexts.h"
@@ -18,9 +19,9 @@ FileDateKind FileDateKindFromSelector(const std::string& selector)
 short MappedFailure(bool hasError, long code)
 {
     if (!hasError)
-        return -99;
+        return kserr::kUnknownError;
     short mapped = GetErrorFromSystemErrorCode(static_cast<int>(code));
-    return mapped == 0 ? -99 : mapped;
+    return mapped == 0 ? kserr::kUnknownError : mapped;
 }
 
 int64_t WholeSeconds(double seconds)
@@ -38,7 +39,7 @@ short GetFileAttributeVolumeFileSystem(WStringPtr path, std::wstring& fileSystem
     const std::string utf8 = wstring_to_utf8(path ? *path : std::wstring());
     struct statfs info;
     if (statfs(utf8.c_str(), &info) != 0)
-        return -66;
+        return kserr::kInvalidDiskDrive;
     fileSystem += utf8_to_wstring(FileSystemTypeName(info));
     return 0;
 }

@@ -2,6 +2,7 @@
 #import <Foundation/Foundation.h>
 
 #include "KSAutoreleasePool.h"
+#include "KSErrorCodes.h"
 #include "KSMacAttributeRules.h"
 #include "KSMacConversions.h"
 #include "KSTexts.h"
@@ -83,7 +84,7 @@ short SetFileAttributeReadOnly(WStringPtr path, bool on)
     // the whole tree, the folder first; a failure does not stop the walk
     for (NSString* relative in [manager enumeratorAtPath:start])
         [manager setAttributes:attributes ofItemAtPath:[start stringByAppendingPathComponent:relative] error:&error];
-    return error ? -99 : 0;
+    return error ? kserr::kUnknownError : 0;
 }
 
 short SetFileAttributeHidden(WStringPtr path, bool on)
@@ -194,7 +195,7 @@ short GetFileAttributeVolumeName(WStringPtr path, std::wstring& name)
     id volume = nil;
     if (![url getResourceValue:&volume forKey:NSURLVolumeNameKey error:NULL]) {
         LogIncorrectPath();
-        return -50;
+        return kserr::kIncorrectPath;
     }
     name += WstringFromNSString(volume);
     return 0;

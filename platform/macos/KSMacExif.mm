@@ -2,6 +2,7 @@
 #import <AppKit/AppKit.h>
 
 #include "KSAutoreleasePool.h"
+#include "KSErrorCodes.h"
 #include "KSMacConversions.h"
 #include "KSMacUtilities.h"
 
@@ -45,7 +46,7 @@ short GetEXIFInfo(StringPtr& path, WStringPtr& text)
     if (file)
         GetEXIFInfo((CFStringRef)file, (CFMutableDictionaryRef)entries);
     if ([entries count] == 0)
-        return -40;
+        return kserr::kNoExifData;
     if (!text)
         text.reset(new std::wstring);
     for (id key in entries) {

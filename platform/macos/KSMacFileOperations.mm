@@ -2,6 +2,7 @@
 #import <AppKit/AppKit.h>
 
 #include "KSAutoreleasePool.h"
+#include "KSErrorCodes.h"
 #include "KSMacAttributeRules.h"
 #include "KSMacConversions.h"
 #include "KSSystemFolderTable.h"
@@ -83,14 +84,14 @@ short GetFileIcon(WStringPtr path, const long& size, std::vector<unsigned char>&
     NSString* string = NSStringFromWStringAutoPtr(std::move(path));
     NSURL* url = string ? [NSURL fileURLWithPath:string isDirectory:NO] : nil;
     if (![url checkResourceIsReachableAndReturnError:NULL])
-        return -53;
+        return kserr::kItemNotFound;
     NSImage* icon = nil;
     if (![url getResourceValue:&icon forKey:NSURLEffectiveIconKey error:NULL] || !icon)
-        return -52;
+        return kserr::kFailedToOpenFile;
     [NSApplication sharedApplication];  // drawing needs the application object
     NSData* data = IconJPEG(icon, static_cast<CGFloat>(size));
     if (!data)
-        return -52;
+        return kserr::kFailedToOpenFile;
     const unsigned char* bytes = static_cast<const unsigned char*>([data bytes]);
     jpeg.assign(bytes, bytes + [data length]);
     return 0;
@@ -101,7 +102,7 @@ short GetSystemFolder(StringPtr keyword, std::wstring& path)
     KSAutoreleasePool pool;
     const SystemFolderRow* row = FindSystemFolder(keyword ? *keyword : std::string());
     if (!row)
-        return -8;
+        return kserr::kIncorrectParameters;
     switch (row->source) {
     case SystemFolderSource::kFixed:
         path = utf8_to_wstring(row->text);
@@ -121,7 +122,7 @@ short GetSystemFolder(StringPtr keyword, std::wstring& path)
     NSArray* urls = [[NSFileManager defaultManager] URLsForDirectory:static_cast<NSSearchPathDirectory>(row->directory)
                                                             inDomains:static_cast<NSSearchPathDomainMask>(row->domain)];
     if ([urls count] == 0)
-        return -53;
+        return kserr::kItemNotFound;
     path = WstringFromNSString([[urls objectAtIndex:0] path]);
     return 0;
 }

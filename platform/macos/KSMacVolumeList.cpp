@@ -1,6 +1,7 @@
 // The mounted volumes through the File Manager: listing, finding and unmounting them.
 #include <CoreServices/CoreServices.h>
 
+#include "KSErrorCodes.h"
 #include "KSLogger.h"
 #include "KSMacVolumes.h"
 #include "KSTexts.h"
@@ -49,7 +50,7 @@ short FindVolumeByName(StringPtr& rootPath, short& volume)
     for (ItemCount index = 1; VolumeAt(index, root, &volume); ++index)
         if (rootPath && root == *rootPath)
             return 0;
-    return -53;
+    return kserr::kItemNotFound;
 }
 
 short UnMountVolume(WStringPtr mountPath)

@@ -1,5 +1,6 @@
 // Aliases are shell links (".lnk" files) in the Windows build. The host provides the calling
 // thread's COM.
+#include "KSErrorCodes.h"
 #include "KSWindows.h"
 
 #include <shlobj.h>
@@ -11,10 +12,6 @@
 #include "Platform.h"
 
 namespace {
-
-const short kNoParentFolder = -50;
-const short kAccessDenied = -58;
-const short kLinkNotMade = -99;
 
 // Releases a COM interface on every way out.
 template <class Interface>
@@ -40,7 +37,7 @@ short NewLinkName(const std::wstring& source, std::wstring& link)
 {
     size_t separator = source.find_last_of(L"\\/");
     if (separator == std::wstring::npos)
-        return kNoParentFolder;
+        return kserr::kIncorrectPath;
     std::wstring folder = source.substr(0, separator);
     std::vector<wchar_t> name(1024, L'\0');
     BOOL mustCopy = FALSE;
@@ -65,11 +62,11 @@ short CreateAlias(const std::wstring& source, const std::wstring& link)
     ComPtr<IShellLinkW> shellLink;
     if (FAILED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW,
                                 reinterpret_cast<void**>(shellLink.Out()))))
-        return kLinkNotMade;
+        return kserr::kUnknownError;
     if (FAILED(shellLink->SetPath(source.c_str())))
-        return kLinkNotMade;
+        return kserr::kUnknownError;
     ComPtr<IPersistFile> file;
     if (FAILED(shellLink->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(file.Out()))))
-        return kLinkNotMade;
-    return file->Save(linkPath.c_str(), TRUE) == E_ACCESSDENIED ? kAccessDenied : 0;
+        return kserr::kUnknownError;
+    return file->Save(linkPath.c_str(), TRUE) == E_ACCESSDENIED ? kserr::kAccessDenied : 0;
 }

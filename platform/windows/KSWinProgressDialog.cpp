@@ -2,6 +2,7 @@
 // the calling thread, whose COM the host provides.
 #include <cstdint>
 
+#include "KSErrorCodes.h"
 #include "KSWindows.h"
 
 #include <shlobj.h>
@@ -12,9 +13,6 @@ namespace {
 
 IProgressDialog* progressDialog = nullptr;
 uint32_t progressTotal = 0;
-
-const short kAlreadyOpen = 13;
-const short kNoDialog = 112;
 
 short LowBits(HRESULT result)
 {
@@ -38,7 +36,7 @@ void CloseDialog()
 short DisplayProgressDialog(const std::wstring& title, const std::wstring& text, long maximum, bool canCancel)
 {
     if (progressDialog)
-        return kAlreadyOpen;
+        return kserr::kProgressWindowOpen;
     progressTotal = static_cast<uint32_t>(maximum);
     HWND owner = GetForegroundWindow();
     void* dialog = nullptr;
@@ -63,7 +61,7 @@ short DisplayProgressDialog(const std::wstring& title, const std::wstring& text,
 short UpdateProgressDialog(long total)
 {
     if (!progressDialog)
-        return kNoDialog;
+        return kserr::kNoProgressWindow;
     progressTotal = static_cast<uint32_t>(total);
     return 0;
 }
@@ -72,11 +70,11 @@ short UpdateProgressDialog(long total)
 short UpdateProgressDialog(long value, const std::wstring& text)
 {
     if (!progressDialog)
-        return kNoDialog;
+        return kserr::kNoProgressWindow;
     bool cancelled = UserCancelled();
     if (cancelled || static_cast<uint32_t>(value) > progressTotal) {
         CloseDialog();
-        return cancelled ? 1 : 0;
+        return cancelled ? kserr::kUserCancelled : kserr::kNoError;
     }
     if (!text.empty() && FAILED(progressDialog->SetLine(2, text.c_str(), FALSE, nullptr)))
         return 0;
@@ -90,5 +88,5 @@ short HideProgressDialog()
         return 0;
     bool cancelled = UserCancelled();
     CloseDialog();
-    return cancelled ? 1 : 0;
+    return cancelled ? kserr::kUserCancelled : kserr::kNoError;
 }

@@ -253,8 +253,9 @@ TEST_F(CopyFolderRefusals, ATreeIsCopiedWithTheSystemsCopyAndLinksBackAreNotFoll
     const bool linked = Link(dir / "src", dir / "src" / "loop", true) && Link("..", dir / "src" / "sub" / "up", true);
     EXPECT_EQ(CopyFolderRecursive(BoostPath(dir / "src"), BoostPath(dir / "copy")), 0);
     EXPECT_EQ(Contents(dir / "copy" / "a.txt"), "a");
-    if (named)
+    if (named) {
         EXPECT_EQ(Contents(dir / "copy" / "sub" / fs::u8path(u8"Été.txt")), "b");
+    }
     EXPECT_EQ(fs::is_symlink(dir / "copy" / "loop"), linked);
     EXPECT_EQ(fs::is_symlink(dir / "copy" / "sub" / "up"), linked);
 }

@@ -221,7 +221,7 @@ TEST_F(PathConversion, NativeToTextRefusals)
 TEST_F(PathConversion, RoundTrips)
 {
     MakeFile(dir / u8"Été 😀" / "x.txt");
-    for (const std::string& item : {"a.txt", "Folder", "DB/notes.txt", u8"Été 😀", u8"Été 😀/x.txt"}) {
+    for (const char* item : {"a.txt", "Folder", "DB/notes.txt", u8"Été 😀", u8"Été 😀/x.txt"}) {
         std::wstring text, native;
         ASSERT_TRUE(GetFilePathAsFileRef(text, Native(item), kBoot)) << item;
         ASSERT_TRUE(GetTextAsFilePathFromPathOrRef(native, text, 0)) << item;

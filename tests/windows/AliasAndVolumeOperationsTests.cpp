@@ -115,8 +115,9 @@ TEST_F(WindowsOperationsTest, DriveRootsInLetterOrder)
     for (size_t i = 1; i < roots.size(); ++i) {
         EXPECT_EQ(roots[i].size(), 3u);
         EXPECT_EQ(roots[i].substr(1), L":\\");
-        if (i > 1)
+        if (i > 1) {
             EXPECT_LT(roots[i - 1], roots[i]);
+        }
     }
 }
 
