@@ -3,12 +3,17 @@
 #include <atomic>
 
 #include "KSLogger.h"
-#include "KSTexts.h"
 #include "Platform.h"
 
 namespace fs = boost::filesystem;
 
 namespace {
+
+constexpr const wchar_t* kHostPathPrefixes[] = {L"file:",  L"filemac:",  L"filewin:",  L"image:",  L"imagemac:",
+                                                L"imagewin:", L"movie:", L"moviemac:", L"moviewin:", L"fmnet:"};
+constexpr const char* kNoNativePath = "Can not create native path from ";
+constexpr const char* kSeems = "Seems";
+constexpr const char* kItemDoesNotExist = " item realy does not exists. Resolved links with error message '";
 
 std::atomic<KSRelativePathResolver> sResolver{nullptr};
 
@@ -26,21 +31,21 @@ bool TextEndsWith(const std::wstring& text, wchar_t last)
 
 void LogNoNativePath(const std::wstring& text)
 {
-    KS_LOG(error) << kstext::kNoNativePath << LogText(text);
+    KS_LOG(error) << kNoNativePath << LogText(text);
 }
 
 void LogUnresolvedItem(const fs::path& path, const std::string& message, bool quoted)
 {
     const char* quote = quoted ? "'" : "";
-    KS_LOG(warning) << kstext::kSeems << (quoted ? " " : "") << quote << LogText(path.wstring()) << quote
-                    << kstext::kItemDoesNotExist << message << "'";
+    KS_LOG(warning) << kSeems << (quoted ? " " : "") << quote << LogText(path.wstring()) << quote
+                    << kItemDoesNotExist << message << "'";
 }
 
 bool GetFMPathType(const std::wstring& text, std::wstring& kind)
 {
     // the text up to its first zero character
     std::wstring compared(text.c_str());
-    for (const wchar_t* prefix : kstext::kHostPathPrefixes) {
+    for (const wchar_t* prefix : kHostPathPrefixes) {
         std::wstring candidate(prefix);
         if (TextBeginsWith(compared, candidate)) {
             kind = candidate.substr(0, candidate.size() - 1);

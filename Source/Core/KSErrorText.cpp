@@ -6,6 +6,15 @@
 #include "KSResourceManager.h"
 #include "KSTexts.h"
 
+namespace {
+
+constexpr const wchar_t* kIncorrectParametersAbout = L"Incorrect parameters - ";
+constexpr const wchar_t* kItemNotFoundAt = L"Item not found - ";
+constexpr const wchar_t* kFileAlreadyExistsAt = L"File already exists - ";
+constexpr const wchar_t* kErrorUnknownSystemCode = L"Error unknown, system code: ";
+
+}  // namespace
+
 std::wstring ErrorText(short code, const std::wstring& message)
 {
     std::wstring digits = std::to_wstring(std::abs(static_cast<int>(code)));
@@ -28,20 +37,20 @@ std::wstring GetRunTimeErrorText(short& code)
 
 std::wstring IncorrectParameter(const std::wstring& name)
 {
-    return ErrorText(kserr::kIncorrectParameters, kstext::kIncorrectParametersAbout + name);
+    return ErrorText(kserr::kIncorrectParameters, kIncorrectParametersAbout + name);
 }
 
 std::wstring ItemNotFound(const std::wstring& path)
 {
-    return ErrorText(kserr::kItemNotFound, kstext::kItemNotFoundAt + path);
+    return ErrorText(kserr::kItemNotFound, kItemNotFoundAt + path);
 }
 
 std::wstring FileAlreadyExists(const std::wstring& path)
 {
-    return ErrorText(kserr::kFileAlreadyExists, kstext::kFileAlreadyExistsAt + path);
+    return ErrorText(kserr::kFileAlreadyExists, kFileAlreadyExistsAt + path);
 }
 
 std::wstring SystemCodeText(long code)
 {
-    return ErrorText(kserr::kUnknownError, kstext::kErrorUnknownSystemCode + std::to_wstring(code));
+    return ErrorText(kserr::kUnknownError, kErrorUnknownSystemCode + std::to_wstring(code));
 }

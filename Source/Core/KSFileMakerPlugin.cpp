@@ -4,7 +4,12 @@
 
 #include "KSDropZoneManager.h"
 #include "KSFuncString.h"
-#include "KSTexts.h"
+
+namespace {
+
+constexpr const char* kNoPluginObject = "bad access to KSFileMakerPlugin::Instance";
+
+}  // namespace
 
 std::atomic<FMX_ExternCallStruct*> gFMX_ExternCallPtr{nullptr};
 
@@ -101,7 +106,7 @@ KSFileMakerPlugin& KSFileMakerPlugin::Instance()
 {
     KSFileMakerPlugin* plugin = sKSFileMakerPlugin.load();
     if (!plugin)
-        throw std::runtime_error(kstext::kNoPluginObject);
+        throw std::runtime_error(kNoPluginObject);
     return *plugin;
 }
 

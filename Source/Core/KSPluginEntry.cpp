@@ -18,6 +18,13 @@
 
 namespace {
 
+constexpr const char* kIncompatibleHost = "Plug-in will not be loaded - Incompatible FileMaker version.";
+constexpr const char* kRunningOn = "Running on FileMaker ";
+constexpr const char* kUserName = "User name: ";
+constexpr const char* kAppValue = "App Value == ";
+constexpr const char* kExtnVers = "ExtnVers == ";
+constexpr const char* kUnloadPlugin = "Unload plug-in";
+
 bool AcceptedApiLevel(float apiLevel)
 {
     auto v = static_cast<fmx::int16>(static_cast<int>(apiLevel));
@@ -39,7 +46,7 @@ void Shutdown()
         const char* name;
         void (*run)();
     } steps[] = {
-        {"Shutdown log", [] { KS_LOG(debug) << kstext::kUnloadPlugin; }},
+        {"Shutdown log", [] { KS_LOG(debug) << kUnloadPlugin; }},
         {"Result list holder", [] { KSResultListHolder::DestroyInstance(); }},
         {"Status dialog", [] { KSStatusDialog::DestroyInstance(); }},
         {"Plug-in object", [] { KSFileMakerPlugin::DestroyInstance(); }},
@@ -77,17 +84,17 @@ int InitializePlugin(const FMX_ExternCallStruct& pb)
     OpenPluginLog();
 
     KS_LOG(info) << KS_PRODUCT_NAME << " v" << KS_VERSION << " " << KSFileMakerPlugin::GetPlatform();
-    KS_LOG(info) << kstext::kRunningOn << KSFileMakerPlugin::GetAppVerStr() << ".";
-    KS_LOG(info) << kstext::kUserName << GetUserName();
-    KS_LOG(debug) << kstext::kAppValue << static_cast<int>(KSFileMakerPlugin::GetAppValue());
-    KS_LOG(debug) << kstext::kExtnVers << KSFileMakerPlugin::GetExtnVers();
+    KS_LOG(info) << kRunningOn << KSFileMakerPlugin::GetAppVerStr() << ".";
+    KS_LOG(info) << kUserName << GetUserName();
+    KS_LOG(debug) << kAppValue << static_cast<int>(KSFileMakerPlugin::GetAppValue());
+    KS_LOG(debug) << kExtnVers << KSFileMakerPlugin::GetExtnVers();
 
     KSStatusDialog::CreateInstance();
     KSDropZoneManager::CreateInstance();
     KSResultListHolder::CreateInstance();
 
     if (!AcceptedApiLevel(KSFileMakerPlugin::GetExtnVers())) {
-        KS_LOG(error) << kstext::kIncompatibleHost;
+        KS_LOG(error) << kIncompatibleHost;
         return fmx::kDoNotEnable;
     }
     RegisterFunctions(plugin);

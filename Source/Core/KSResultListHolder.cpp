@@ -3,12 +3,13 @@
 #include <boost/format.hpp>
 
 #include "KSResourceManager.h"
-#include "KSTexts.h"
 #include "KSPathConversion.h"
 
 KSInstanceSlot<KSResultListHolder> KSResultListHolder::sResultListHolder;
 
 namespace {
+
+constexpr const char* kNoResultListHolder = "bad access to KSResultListHolder::Instance";
 
 const wchar_t kLineEnd = L'\r';
 
@@ -43,7 +44,7 @@ void KSResultListHolder::DestroyInstance()
 
 KSResultListHolder& KSResultListHolder::Instance()
 {
-    return sResultListHolder.Get(kstext::kNoResultListHolder);
+    return sResultListHolder.Get(kNoResultListHolder);
 }
 
 void KSResultListHolder::AddItem(const std::wstring& path, int type)

@@ -14,13 +14,19 @@
 #include "KSErrorCodes.h"
 #include "KSFileMakerPlugin.h"
 #include "KSStatusDialog.h"
-#include "KSTexts.h"
 #include "Platform.h"
 #include "KSPathConversion.h"
 
 namespace fs = boost::filesystem;
 
 namespace {
+
+constexpr const char* kSourceDirectory = "Source directory ";
+constexpr const char* kNotADirectory = " does not exist or is not a directory.";
+constexpr const char* kDestinationDirectory = "Destination directory ";
+constexpr const char* kAlreadyExists = " already exists.";
+constexpr const char* kUnableToCreateDestination = "Unable to create destination directory";
+constexpr const char* kCannotUncomplete = "cannot uncomplete a path relative path from a rooted base";
 
 // Steps the status dialog one item on when it is shown; true when the user cancelled.
 bool StepCancelled()
@@ -108,18 +114,18 @@ int CopyTree(const fs::path& source, const fs::path& destination, std::vector<fs
     fs::path canonicalSource;
     try {
         if (!fs::is_directory(fs::status(source))) {
-            std::cerr << kstext::kSourceDirectory << source.string() << kstext::kNotADirectory << '\n';
+            std::cerr << kSourceDirectory << source.string() << kNotADirectory << '\n';
             return kserr::kNothingAtPath;
         }
         if (fs::exists(fs::symlink_status(destination))) {
-            std::cerr << kstext::kDestinationDirectory << destination.string() << kstext::kAlreadyExists << '\n';
+            std::cerr << kDestinationDirectory << destination.string() << kAlreadyExists << '\n';
             return kserr::kFileAlreadyExists;
         }
         canonicalSource = fs::canonical(source);
         if (IsWithin(fs::weakly_canonical(destination), canonicalSource))
             return kserr::kDestinationInsideSource;
         if (!fs::create_directories(destination)) {
-            std::cerr << kstext::kUnableToCreateDestination << destination.string() << '\n';
+            std::cerr << kUnableToCreateDestination << destination.string() << '\n';
             return kserr::kAccessDenied;
         }
     } catch (const fs::filesystem_error& error) {
@@ -313,7 +319,7 @@ fs::path NaiveUncomplete(fs::path path, fs::path base)
         return NaiveUncomplete(path.relative_path(), base.relative_path());
     }
     if (base.has_root_path())
-        throw std::runtime_error(kstext::kCannotUncomplete);
+        throw std::runtime_error(kCannotUncomplete);
     fs::path::iterator p = path.begin(), b = base.begin();
     while (p != path.end() && b != base.end() && *p == *b) {
         ++p;

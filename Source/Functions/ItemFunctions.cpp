@@ -20,6 +20,8 @@ namespace fs = boost::filesystem;
 
 namespace {
 
+constexpr const wchar_t* kAliasSuffix = L" alias";
+
 // Stores a failure, logs its text at debug level and ends the call.
 KSCallEnd FailWithDebugLine(short code, const std::wstring& text)
 {
@@ -156,7 +158,7 @@ KS_EXTERNAL_FUNCTION(Kestr_CreateAlias)
             return call.Fail(kserr::kIncorrectParameters, IncorrectParameter(L"path"));
         if (!ItemExists(native))
             return call.Fail(kserr::kItemNotFound, ItemNotFound(native));
-        std::wstring alias = native + kstext::kAliasSuffix + AliasFileExtension();
+        std::wstring alias = native + kAliasSuffix + AliasFileExtension();
         if (ItemIsThere(alias))
             return call.Fail(kserr::kFileAlreadyExists, kstext::kFileAlreadyExists);
         if (CreateAlias(native, alias) != 0)

@@ -19,6 +19,8 @@ namespace fs = boost::filesystem;
 
 namespace {
 
+constexpr const char* kEncodingLine = "encoding:  ";
+
 // The failures the text-file functions catch keep their own number, with the generic text.
 void OnFileSystemError(KSCall& call, const fs::filesystem_error& e)
 {
@@ -50,7 +52,7 @@ KS_EXTERNAL_FUNCTION(Kestr_GetTextFile)
             // a relative path that did not convert names nothing here: the current folder is not asked
             if ((converted || !IsRelativeNativePath(filePath)) && !ItemExists(native))
                 call.Set(kserr::kItemNotFound, ItemNotFound(native));
-            KS_LOG(debug) << kstext::kEncodingLine << encoding;
+            KS_LOG(debug) << kEncodingLine << encoding;
             if (call.Code() != 0)
                 return;
             ReadOutcome outcome = ReadOutcome::kRead;

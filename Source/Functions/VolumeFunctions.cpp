@@ -13,6 +13,9 @@
 
 namespace {
 
+constexpr const char* kAttributeLine = "attribute: ";
+constexpr const char* kResultsLine = "results: ";
+
 std::wstring SystemFolderFailureText(short code)
 {
     if (code == kserr::kItemNotFound)
@@ -40,7 +43,7 @@ KS_EXTERNAL_FUNCTION(Kestr_GetSystemFolder)
     (void)environment;
     return KSFrame("Kestr_GetSystemFolder").Run(funcId, [&](KSCall& call) {
         std::string folderType = *ParameterAsUTF8String(parameters, 0, "");
-        KS_LOG(debug) << kstext::kAttributeLine << folderType;
+        KS_LOG(debug) << kAttributeLine << folderType;
         std::wstring path;
         short code = GetSystemFolder(MakeStringPtr(folderType), path);
         if (code != 0)
@@ -65,7 +68,7 @@ KS_EXTERNAL_FUNCTION(Kestr_GetVolumes)
             std::wstring reference;
             if (!GetFilePathAsFileRef(reference, roots[i]))
                 reference.clear();
-            KS_LOG(debug) << kstext::kResultsLine << LogText(reference);
+            KS_LOG(debug) << kResultsLine << LogText(reference);
             if (i > 0)
                 joined += L'\r';
             joined += reference;

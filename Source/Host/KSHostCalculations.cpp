@@ -11,6 +11,19 @@
 #include "KSTexts.h"
 #include "Platform.h"
 
+namespace {
+
+constexpr const char* kUnableToSetCurrentEnv = "Unable to set current env";
+constexpr const char* kUnableToEvaluate = "Unable to evaluate the code: ";
+constexpr const char* kCalcAllowAbortState = "Get ( AllowAbortState )";
+constexpr const char* kCalcTemporaryPath = "Get ( TemporaryPath )";
+constexpr const char* kCalcLayoutName = "Get ( LayoutName )";
+constexpr const char* kCalcWindowMode = "Get ( WindowMode )";
+constexpr const char* kCalcStatusAreaState = "Get ( StatusAreaState )";
+constexpr const char* kCalcUseSystemFormatsState = "Get ( UseSystemFormatsState )";
+
+}  // namespace
+
 fmx::errcode BindToCurrentContext(fmx::ExprEnv& environment)
 {
     const FMX_ExternCallStruct* record = CurrentCallRecord();
@@ -62,14 +75,14 @@ bool EvaluateFMCode(fmx::DataAutoPtr& result, const std::string& calculation)
 {
     fmx::ExprEnvUniquePtr environment;
     if (BindToCurrentContext(*environment) != 0) {
-        KS_LOG(error) << kstext::kUnableToSetCurrentEnv;
+        KS_LOG(error) << kUnableToSetCurrentEnv;
         return false;
     }
     fmx::TextUniquePtr text;
     text->Assign(calculation.c_str(), fmx::Text::kEncoding_UTF8);
     fmx::errcode error = environment->Evaluate(*text, *result);
     if (error != 0 || result->GetAsText().GetSize() == 0) {
-        KS_LOG(error) << kstext::kUnableToEvaluate << calculation;
+        KS_LOG(error) << kUnableToEvaluate << calculation;
         return false;
     }
     return true;
@@ -85,19 +98,19 @@ bool EvaluateFMCode(std::wstring& result, const std::string& calculation)
 
 bool AllowUserAbort(const fmx::ExprEnv& environment)
 {
-    return EvaluateIn(environment, kstext::kCalcAllowAbortState)->GetAsBoolean();
+    return EvaluateIn(environment, kCalcAllowAbortState)->GetAsBoolean();
 }
 
 std::string GetFileMakerTemporaryDirectory(const fmx::ExprEnv& environment)
 {
-    std::string folder = EvaluateAsUTF8(environment, kstext::kCalcTemporaryPath);
+    std::string folder = EvaluateAsUTF8(environment, kCalcTemporaryPath);
     size_t slash = folder.find('/', 1);
     return slash == std::string::npos ? std::string() : folder.substr(slash);
 }
 
 std::string GetFileMakerLayoutName(const fmx::ExprEnv& environment)
 {
-    return EvaluateAsUTF8(environment, kstext::kCalcLayoutName);
+    return EvaluateAsUTF8(environment, kCalcLayoutName);
 }
 
 std::string GetFileMakerFileName(const fmx::ExprEnv& environment)
@@ -112,17 +125,17 @@ std::string GetFileMakerFilePath(const fmx::ExprEnv& environment)
 
 int GetFileMakerFMMode(const fmx::ExprEnv& environment)
 {
-    return EvaluateAsNumber(environment, kstext::kCalcWindowMode);
+    return EvaluateAsNumber(environment, kCalcWindowMode);
 }
 
 int GetFileMakerStatusAreaState(const fmx::ExprEnv& environment)
 {
-    return EvaluateAsNumber(environment, kstext::kCalcStatusAreaState);
+    return EvaluateAsNumber(environment, kCalcStatusAreaState);
 }
 
 int GetFileMakerUseSystemFormatsState(const fmx::ExprEnv& environment)
 {
-    return EvaluateAsNumber(environment, kstext::kCalcUseSystemFormatsState);
+    return EvaluateAsNumber(environment, kCalcUseSystemFormatsState);
 }
 
 bool KSGetCurrentFileName(std::string& name)

@@ -10,13 +10,15 @@
 
 namespace {
 
+constexpr const char* kNoHostCallRecord = "no host call record";
+
 // The host's start-script call; the host takes `parameter` over.
 fmx::errcode StartScript(const fmx::Text& fileName, const fmx::Text& scriptName, fmx::uint8 control,
                          fmx::DataUniquePtr parameter)
 {
     const FMX_ExternCallStruct* record = CurrentCallRecord();
     if (!record || !record->cStartScript)
-        throw std::runtime_error(kstext::kNoHostCallRecord);
+        throw std::runtime_error(kNoHostCallRecord);
     return record->cStartScript(&fileName, &scriptName, control, parameter.release());
 }
 

@@ -4,8 +4,13 @@
 #include "KSErrorCodes.h"
 #include "KSLogger.h"
 #include "KSStatfs.h"
-#include "KSTexts.h"
 #include "Platform.h"
+
+namespace {
+
+constexpr const char* kIncorrectParameterPath = "Incorrect parameter - path";
+
+}  // namespace
 
 FileDateKind FileDateKindFromSelector(const std::string& selector)
 {
@@ -31,7 +36,7 @@ int64_t WholeSeconds(double seconds)
 
 void LogIncorrectPath()
 {
-    KS_LOG(error) << kstext::kIncorrectParameterPath;
+    KS_LOG(error) << kIncorrectParameterPath;
 }
 
 short GetFileAttributeVolumeFileSystem(WStringPtr path, std::wstring& fileSystem)

@@ -5,8 +5,18 @@
 #include "KSErrorCodes.h"
 #include "KSMacAttributeRules.h"
 #include "KSMacConversions.h"
-#include "KSTexts.h"
 #include "Platform.h"
+
+namespace {
+
+constexpr const char* kResultCodeLine = "resultCode: ";
+constexpr const char* kErrorLine = "Error: ";
+constexpr const char* kSchemeLine = "scheme: ";
+constexpr const char* kHostLine = "host: ";
+constexpr const char* kAbsoluteStringLine = "absoluteString: ";
+constexpr const char* kDateTextPattern = "dd/MM/yyyy h:mm a";
+
+}  // namespace
 
 static NSString* StringOf(const char* text)
 {
@@ -43,8 +53,8 @@ static short SetResourceValue(WStringPtr path, id value, NSString* key)
     NSError* error = nil;
     NSURL* url = FileURL(std::move(path));
     short answer = [url setResourceValue:value forKey:key error:&error] ? 0 : Failure(error);
-    NSLog(@"%s%ld", kstext::kResultCodeLine, error ? static_cast<long>([error code]) : 0L);
-    NSLog(@"%s%hi", kstext::kErrorLine, answer);
+    NSLog(@"%s%ld", kResultCodeLine, error ? static_cast<long>([error code]) : 0L);
+    NSLog(@"%s%hi", kErrorLine, answer);
     return answer;
 }
 
@@ -65,7 +75,7 @@ static std::wstring DateText(NSDate* date)
     NSDate* gregorian = [[NSCalendar calendarWithIdentifier:NSCalendarIdentifierGregorian] dateFromComponents:fields];
     NSDateFormatter* formatter = [[NSDateFormatter alloc] init];
     [formatter setTimeZone:[NSTimeZone timeZoneWithName:[[NSTimeZone systemTimeZone] name]]];
-    [formatter setDateFormat:StringOf(kstext::kDateTextPattern)];
+    [formatter setDateFormat:StringOf(kDateTextPattern)];
     std::wstring text = WstringFromNSString([formatter stringFromDate:gregorian]);
     [formatter release];
     return text;
@@ -180,9 +190,9 @@ short GetFileAttributeIsNetwork(WStringPtr path, bool& network)
     KSAutoreleasePool pool;
     NSString* text = NSStringFromWStringAutoPtr(std::move(path));
     NSURL* url = text ? [NSURL URLWithString:text] : nil;
-    NSLog(@"%s%@", kstext::kSchemeLine, [url scheme]);
-    NSLog(@"%s%@", kstext::kHostLine, [url host]);
-    NSLog(@"%s%@", kstext::kAbsoluteStringLine, [url absoluteString]);
+    NSLog(@"%s%@", kSchemeLine, [url scheme]);
+    NSLog(@"%s%@", kHostLine, [url host]);
+    NSLog(@"%s%@", kAbsoluteStringLine, [url absoluteString]);
     network = url && [url scheme] && [url host];
     return 0;
 }

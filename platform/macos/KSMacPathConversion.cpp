@@ -20,6 +20,9 @@ namespace fs = boost::filesystem;
 
 namespace {
 
+constexpr const wchar_t* kPrefixFileMac = L"filemac:";
+constexpr const wchar_t* kVolumesFolder = L"/Volumes";
+
 // The boot volume's name, asked for only where a conversion needs it.
 typedef std::function<std::wstring()> BootVolumeName;
 
@@ -67,7 +70,7 @@ bool VolumePathAsFilePath(const std::wstring& volumePath, const BootVolumeName& 
     std::wstring rooted = TextBeginsWith(volumePath, L"/") ? volumePath : L"/" + volumePath;
     std::wstring first = FirstComponent(rooted);
     bool onVolume = !AtTheRoot(first);
-    std::wstring candidate = onVolume ? kstext::kVolumesFolder + rooted : rooted;
+    std::wstring candidate = onVolume ? kVolumesFolder + rooted : rooted;
     boost::system::error_code error;
     if (onVolume && first == L"/" + bootVolume()) {
         // the boot volume is the root; /Volumes/<boot volume> leads there too where it exists
@@ -95,7 +98,7 @@ bool TextAsFilePath(std::wstring& native, const std::wstring& text, unsigned fla
         native = ResolveRelativePath(fs::path(text.substr(file.size()))).wstring();
         return true;
     }
-    const std::wstring fileMac = kstext::kPrefixFileMac;
+    const std::wstring fileMac = kPrefixFileMac;
     if (TextBeginsWith(text, fileMac) || TextBeginsWith(text, file)) {
         std::wstring rest = text.substr(TextBeginsWith(text, fileMac) ? fileMac.size() : file.size());
         if (rest.empty()) {
@@ -136,17 +139,17 @@ bool GetFilePathAsFileRef(std::wstring& reference, const std::wstring& path, con
         // "/<volume>/...": a first component that names no item at the root is another volume
         std::wstring first = FirstComponent(working);
         if (kind != L"fmnet" && TextBeginsWith(working, L"/") && first != bootRoot && !AtTheRoot(first))
-            working = kstext::kVolumesFolder + working;
+            working = kVolumesFolder + working;
     }
     fs::path absolute = ResolveRelativePath(fs::path(working));
     std::wstring text = absolute.wstring();
     // an item under /Volumes is named by its volume: the boot volume's and every other
-    const std::wstring volumes = std::wstring(kstext::kVolumesFolder) + L"/";
+    const std::wstring volumes = std::wstring(kVolumesFolder) + L"/";
     if (TextBeginsWith(text, volumes) && text.size() > volumes.size() && text[volumes.size()] != L'/')
         text.erase(0, volumes.size() - 1);
     else if (!BeginsWithComponents(text, bootRoot))
         text = bootRoot + (TextBeginsWith(text, L"/") ? L"" : L"/") + text;
-    reference = kstext::kPrefixFileMac + text;
+    reference = kPrefixFileMac + text;
     // an unresolved relative path names no item here
     if (absolute.has_root_directory() && fs::is_directory(absolute) && !TextEndsWith(absolute.wstring(), L'/'))
         reference += L'/';

@@ -4,8 +4,19 @@
 #include "KSErrorCodes.h"
 #include "KSLogger.h"
 #include "KSMacVolumes.h"
-#include "KSTexts.h"
 #include "Platform.h"
+
+namespace {
+
+constexpr const char* kUnmountVolumeByPath = "Unmount Volume by path: ";
+constexpr const char* kMountedVolume = "Mounted Volume:";
+constexpr const char* kMountedVolumeItem = " - ";
+constexpr const char* kMountPointNotFound = "Mount point not found: ";
+constexpr const char* kUnmountSystemError = "Unmount system error code: ";
+constexpr const char* kEjectSystemError = "Eject Volume system error code: ";
+constexpr const char* kUnmountDenied = "Unmount is denied, pid of the process which denied the unmount: ";
+
+}  // namespace
 
 std::string VolumeRootPath(const char* posixPath)
 {
@@ -40,11 +51,11 @@ short GetMountedDrives(std::vector<std::wstring>& roots)
 short FindVolumeByName(StringPtr& rootPath, short& volume)
 {
     volume = 0;
-    KS_LOG(debug) << kstext::kMountedVolume;
+    KS_LOG(debug) << kMountedVolume;
     std::vector<std::wstring> roots;
     GetMountedDrives(roots);
     for (const std::wstring& root : roots)
-        KS_LOG(debug) << kstext::kMountedVolumeItem << LogText(root);
+        KS_LOG(debug) << kMountedVolumeItem << LogText(root);
 
     std::string root;
     for (ItemCount index = 1; VolumeAt(index, root, &volume); ++index)
@@ -56,22 +67,22 @@ short FindVolumeByName(StringPtr& rootPath, short& volume)
 short UnMountVolume(WStringPtr mountPath)
 {
     const std::string path = wstring_to_utf8(mountPath ? *mountPath : std::wstring());
-    KS_LOG(debug) << kstext::kUnmountVolumeByPath << path;
+    KS_LOG(debug) << kUnmountVolumeByPath << path;
     StringPtr rootPath = MakeStringPtr(path);
     short volume = 0;
     if (short notFound = FindVolumeByName(rootPath, volume)) {
-        KS_LOG(error) << kstext::kMountPointNotFound << path;
+        KS_LOG(error) << kMountPointNotFound << path;
         return notFound;
     }
     pid_t dissenter = 0;
     OSStatus status = FSUnmountVolumeSync(volume, 1, &dissenter);
     if (status < 0) {
-        KS_LOG(error) << kstext::kUnmountSystemError << status;
+        KS_LOG(error) << kUnmountSystemError << status;
         status = FSEjectVolumeSync(volume, 1, &dissenter);
         if (status < 0)
-            KS_LOG(error) << kstext::kEjectSystemError << status;
+            KS_LOG(error) << kEjectSystemError << status;
     }
     if (dissenter != 0)
-        KS_LOG(error) << kstext::kUnmountDenied << dissenter;
+        KS_LOG(error) << kUnmountDenied << dissenter;
     return static_cast<short>(status);
 }

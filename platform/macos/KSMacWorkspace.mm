@@ -4,7 +4,12 @@
 #include "KSAutoreleasePool.h"
 #include "KSMacConversions.h"
 #include "KSMacUtilities.h"
-#include "KSTexts.h"
+
+namespace {
+
+constexpr const char* kGrepReturnedLine = "grep returned:\n";
+
+}  // namespace
 
 bool OpenURL(WStringPtr url)
 {
@@ -34,6 +39,6 @@ short ExecuteShell(StringPtr command)
     NSData* data = [[output fileHandleForReading] readDataToEndOfFile];
     [task waitUntilExit];
     NSString* text = [[[NSString alloc] initWithData:data encoding:NSUTF8StringEncoding] autorelease];
-    NSLog(@"%s%@", kstext::kGrepReturnedLine, text);
+    NSLog(@"%s%@", kGrepReturnedLine, text);
     return 0;
 }

@@ -11,6 +11,8 @@ namespace kswin {
 
 namespace {
 
+constexpr const wchar_t* kPrefixFileWin = L"filewin:";
+
 std::wstring WithSeparator(std::wstring text, wchar_t from, wchar_t to)
 {
     std::replace(text.begin(), text.end(), from, to);
@@ -27,7 +29,7 @@ bool IsUNCPath(const std::wstring& path)
 bool HostTextAsNativePath(std::wstring& native, const std::wstring& text)
 {
     native = text;
-    const std::wstring fileWin = kstext::kPrefixFileWin, file = kstext::kPrefixFile;
+    const std::wstring fileWin = kPrefixFileWin, file = kstext::kPrefixFile;
     if (TextBeginsWith(text, fileWin) || TextBeginsWith(text, file)) {
         std::wstring rest = text.substr(TextBeginsWith(text, fileWin) ? fileWin.size() : file.size());
         if (rest.empty())
@@ -47,7 +49,7 @@ bool HostTextAsNativePath(std::wstring& native, const std::wstring& text)
 std::wstring NativePathAsHostText(const std::wstring& absolutePath, bool isFolder)
 {
     std::wstring generic = WithSeparator(absolutePath, L'\\', L'/');
-    std::wstring text = kstext::kPrefixFileWin;
+    std::wstring text = kPrefixFileWin;
     if (!TextBeginsWith(generic, L"//"))
         text += L'/';
     text += generic;
