@@ -4,6 +4,7 @@
 
 #include "KSBinaryTree.h"
 #include "KSCalculator.h"
+#include "KSErrorCodes.h"
 #include "KSErrorState.h"
 #include "KSExpressionParser.h"
 #include "KSFileSystemHelpers.h"
@@ -116,7 +117,7 @@ short KSFindFile::GetFileDescription(const std::wstring& path, int request, File
             throw fs::filesystem_error("boost::filesystem::status", item, error);
     }
     if (!fs::exists(status))
-        return -53;
+        return kserr::kItemNotFound;
     if (request & kDescribeReadOnly)
         GetFileAttributeReadOnly(MakeWStringPtr(path), description.readOnly);
     if (request & kDescribeHidden)
