@@ -91,7 +91,7 @@ private:
         if (!stamp || stamp->is_special())
             return;
         std::tm time = boost::posix_time::to_tm(*stamp);
-        char text[32];
+        char text[64];  // room for any int the fields could hold
         std::snprintf(text, sizeof text, "%04d-%02d-%02d, %02d:%02d:%02d", time.tm_year + 1900, time.tm_mon + 1,
                       time.tm_mday, time.tm_hour, time.tm_min, time.tm_sec);
         mLine += text;

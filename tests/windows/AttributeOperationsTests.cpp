@@ -59,8 +59,9 @@ TEST_F(WindowsAttributeTest, SettingOneBitKeepsTheOthers)
     EXPECT_EQ(SetFileAttributeArchive(P(file), false), 0);
     EXPECT_TRUE(ReadBits(file).hidden);
     EXPECT_TRUE(ReadBits(file).readOnly);
-    if (!RunningUnderWine())  // wine gives every file the archive bit
+    if (!RunningUnderWine()) {  // wine gives every file the archive bit
         EXPECT_FALSE(ReadBits(file).archive);
+    }
 
     EXPECT_EQ(SetFileAttributeReadOnly(P(file), false), 0);
     bits = ReadBits(file);
@@ -94,13 +95,15 @@ TEST_F(WindowsAttributeTest, FoldersKeepTheirOtherBitsToo)
     EXPECT_TRUE(ReadBits(inner).hidden);
     EXPECT_TRUE(AttributesOf(inner) & FILE_ATTRIBUTE_SYSTEM);
     EXPECT_TRUE(AttributesOf(inner) & FILE_ATTRIBUTE_DIRECTORY);
-    if (!RunningUnderWine())
+    if (!RunningUnderWine()) {
         EXPECT_TRUE(ReadBits(inner).readOnly);
+    }
     EXPECT_EQ(SetFileAttributeHidden(P(inner), false), 0);
     EXPECT_FALSE(ReadBits(inner).hidden);
     EXPECT_TRUE(AttributesOf(inner) & FILE_ATTRIBUTE_SYSTEM);
-    if (!RunningUnderWine())
+    if (!RunningUnderWine()) {
         EXPECT_TRUE(ReadBits(inner).readOnly);
+    }
 }
 
 TEST_F(WindowsAttributeTest, BitsOfMissingItemsAnswerUnknownError)

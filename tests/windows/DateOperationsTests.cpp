@@ -44,8 +44,9 @@ TEST_F(WindowsDateTest, SettingOneDateLeavesTheOthers)
     int64_t created = ReadDate(file, "created");
     EXPECT_EQ(SetFileAttributeDataTime(P(file), MakeStringPtr("modified"), kJanuary15th2021Noon), 0);
     EXPECT_EQ(ReadDate(file, "modified"), kJanuary15th2021Noon);
-    if (!RunningUnderWine())  // wine's creation date follows the last write
+    if (!RunningUnderWine()) {  // wine's creation date follows the last write
         EXPECT_EQ(ReadDate(file, "created"), created);
+    }
     EXPECT_EQ(SetFileAttributeDataTime(P(file), MakeStringPtr("accessed"), kJuly15th2021Noon), 0);
     EXPECT_EQ(ReadDate(file, "accessed"), kJuly15th2021Noon);
     EXPECT_EQ(ReadDate(file, "modified"), kJanuary15th2021Noon);

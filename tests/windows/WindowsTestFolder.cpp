@@ -63,8 +63,9 @@ fs::path MakeDeepTree(const fs::path& root, size_t length)
 
 void RemoveWhole(const fs::path& path)
 {
-    if (ExistsWhole(path))
+    if (ExistsWhole(path)) {
         EXPECT_EQ(RemoveTree(Extended(path)), 0) << path;
+    }
 }
 
 bool RunningUnderWine()
