@@ -13,6 +13,14 @@ namespace kstext {
 // single-instance accessors
 constexpr const char* kNoDropzoneManager = "bad access to DropzoneManager::Instance";
 
+// the call frame's log lines (also written by functions that end outside it)
+constexpr const char* kFunction = "Function ";
+constexpr const char* kStarted = " started";
+constexpr const char* kFinished = " finished";
+
+// the debug line of a result list
+constexpr const char* kResultsLine = "results: ";
+
 // error texts
 constexpr const wchar_t* kOK = L"000 (OK)";
 constexpr const wchar_t* kLowMemory = L"-007 (Low Memory Error)";

@@ -6,14 +6,6 @@
 #include "KSLogger.h"
 #include "KSTexts.h"
 
-namespace {
-
-constexpr const char* kFunction = "Function ";
-constexpr const char* kStarted = " started";
-constexpr const char* kFinished = " finished";
-
-}  // namespace
-
 KSCall::KSCall(fmx::int16 funcId) : mFuncId(funcId), mText(kstext::kOK) {}
 
 void KSCall::Set(short code, const std::wstring& text)
@@ -42,7 +34,7 @@ bool KSFrame::Begin(KSCall& call) const
     if (mServerTest == KSServerTest::BeforeStartLine && refused())
         return false;
     if (mStartLine)
-        KS_LOG(debug) << kFunction << mName << kStarted;
+        KS_LOG(debug) << kstext::kFunction << mName << kstext::kStarted;
     if (mServerTest == KSServerTest::BeforeRecording && refused())
         return false;
     lastFuncId = mRecordId ? call.FunctionId() : -1;
@@ -61,7 +53,7 @@ fmx::errcode KSFrame::End(KSCall& call, KSCallEnd end) const
     else
         ks_last_error = call.Code();
     if (mEndLine)
-        KS_LOG(debug) << kFunction << mName << kFinished;
+        KS_LOG(debug) << kstext::kFunction << mName << kstext::kFinished;
     return mMapError ? MapError(call.Code(), false) : 0;
 }
 

@@ -14,7 +14,6 @@
 namespace {
 
 constexpr const char* kAttributeLine = "attribute: ";
-constexpr const char* kResultsLine = "results: ";
 
 std::wstring SystemFolderFailureText(short code)
 {
@@ -68,7 +67,7 @@ KS_EXTERNAL_FUNCTION(Kestr_GetVolumes)
             std::wstring reference;
             if (!GetFilePathAsFileRef(reference, roots[i]))
                 reference.clear();
-            KS_LOG(debug) << kResultsLine << LogText(reference);
+            KS_LOG(debug) << kstext::kResultsLine << LogText(reference);
             if (i > 0)
                 joined += L'\r';
             joined += reference;
