@@ -116,14 +116,26 @@ private:
 std::mutex userLock;
 std::unique_ptr<User> user;
 
+// The host's own window, in front while the user answers: a message box is owned by the window in
+// front, which must not be another program's (its window may close while the box is shown).
+void BringHostWindowToFront()
+{
+    static HWND window = CreateWindowExW(0, L"STATIC", L"Kestrune host", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0,
+                                         200, 100, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+    if (window)
+        SetForegroundWindow(window);
+}
+
 }  // namespace
 
 void AnswerAlerts(const std::string& answer)
 {
     std::lock_guard<std::mutex> guard(userLock);
     user.reset();
-    if (!answer.empty())
-        user.reset(new User(answer));
+    if (answer.empty())
+        return;
+    BringHostWindowToFront();
+    user.reset(new User(answer));
 }
 
 }  // namespace kshost

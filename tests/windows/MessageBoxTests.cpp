@@ -3,38 +3,23 @@
 // manager).
 #include <gtest/gtest.h>
 
-#include "KSWindows.h"
 #include "Platform.h"
 #include "kshost/SimulatedUser.h"
 
 namespace {
 
-// The box's owner is the foreground window: a window of this program, so that no other program
-// on the shared display (whose window may close at any time) owns it.
+// The simulated user brings the host's window to the front, which owns the box.
 class MessageBoxTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        owner = CreateWindowExW(0, L"STATIC", L"Kestrune message box owner", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0,
-                                200, 100, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
-        ASSERT_NE(owner, nullptr);
-    }
-    void TearDown() override
-    {
-        kshost::AnswerAlerts("");
-        DestroyWindow(owner);
-    }
+    void TearDown() override { kshost::AnswerAlerts(""); }
     short Ask(const std::string& answer, const std::wstring& first, const std::wstring& second, const std::wstring& third)
     {
-        SetForegroundWindow(owner);
         kshost::AnswerAlerts(answer);
         short code = DisplayDialog(MakeWStringPtr(L"Kestrune message box test"), MakeWStringPtr(L"100% done"),
                                    MakeWStringPtr(first), MakeWStringPtr(second), MakeWStringPtr(third));
         kshost::AnswerAlerts("");
         return code;
     }
-
-    HWND owner = nullptr;
 };
 
 }  // namespace
