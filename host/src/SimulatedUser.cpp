@@ -35,18 +35,27 @@ std::wstring ClassOf(HWND window)
     return name;
 }
 
+// The text of a window of another thread, never waiting long for that thread.
 std::wstring TextOf(HWND window)
 {
     wchar_t text[256] = {};
-    GetWindowTextW(window, text, 256);
+    DWORD_PTR length = 0;
+    SendMessageTimeoutW(window, WM_GETTEXT, 256, reinterpret_cast<LPARAM>(text), SMTO_ABORTIFHUNG, 500, &length);
+    text[255] = 0;
     return text;
 }
 
 // A thread that looks for this process's message boxes (dialogs without a progress bar) and
-// presses the wanted button of each, once it has been on the screen for one look.
+// presses the wanted button of each, once it has been on the screen for one look. It keeps a window
+// of the host in front meanwhile: a message box is owned by the window in front, which must not be
+// another program's (that window may close while the box is shown).
 class User {
 public:
-    explicit User(const std::string& answer) : mAnswer(answer), mLabel(Wide(answer)), mThread([this] { Run(); }) {}
+    explicit User(const std::string& answer) : mAnswer(answer), mLabel(Wide(answer)), mThread([this] { Run(); })
+    {
+        while (!mReady)  // the host's window is in front before anything is asked
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
     ~User()
     {
         mStop = true;
@@ -56,10 +65,20 @@ public:
 private:
     void Run()
     {
+        HWND host = CreateWindowExW(0, L"STATIC", L"Kestrune host", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 200, 100,
+                                    nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+        if (host)
+            SetForegroundWindow(host);
+        mReady = true;
         while (!mStop) {
+            MSG message;
+            while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE))
+                DispatchMessageW(&message);
             EnumWindows(&User::Look, reinterpret_cast<LPARAM>(this));
             std::this_thread::sleep_for(std::chrono::milliseconds(25));
         }
+        if (host)
+            DestroyWindow(host);
     }
 
     static BOOL CALLBACK Look(HWND window, LPARAM self)
@@ -109,6 +128,7 @@ private:
     const std::wstring mLabel;
     std::set<HWND> mSeen;
     std::set<HWND> mPressed;
+    std::atomic<bool> mReady{false};
     std::atomic<bool> mStop{false};
     std::thread mThread;
 };
@@ -116,26 +136,14 @@ private:
 std::mutex userLock;
 std::unique_ptr<User> user;
 
-// The host's own window, in front while the user answers: a message box is owned by the window in
-// front, which must not be another program's (its window may close while the box is shown).
-void BringHostWindowToFront()
-{
-    static HWND window = CreateWindowExW(0, L"STATIC", L"Kestrune host", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0,
-                                         200, 100, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
-    if (window)
-        SetForegroundWindow(window);
-}
-
 }  // namespace
 
 void AnswerAlerts(const std::string& answer)
 {
     std::lock_guard<std::mutex> guard(userLock);
     user.reset();
-    if (answer.empty())
-        return;
-    BringHostWindowToFront();
-    user.reset(new User(answer));
+    if (!answer.empty())
+        user.reset(new User(answer));
 }
 
 }  // namespace kshost
