@@ -40,12 +40,6 @@ protected:
     {
         return Set(path, word, kshost::Value::Text(value));
     }
-    // While a build's attribute operations answer "not supported", what needs them waits.
-    bool AttributeOperationsMissing()
-    {
-        MakeFile("probe.txt");
-        return Get(Path("probe.txt"), "hidden").second == "-015 (Not supported)";
-    }
     // Links where the system lets the test make them.
     bool MakeLink(const std::string& target, const std::string& name)
     {
@@ -106,8 +100,6 @@ TEST_F(AttributeFunctionTest, ReadsNamesSizesTypesAndCounts)
 
 TEST_F(AttributeFunctionTest, TheRootIsAVolumeAndTheArchiveFlagIsTheBuildsOwn)
 {
-    if (AttributeOperationsMissing())
-        GTEST_SKIP() << "the build's attribute operations are not built yet";
     std::string top = IsWindowsBuild() ? root.root_path().string() : "/";
     EXPECT_EQ(Get(top, "fmType"), Outcome("volume", "000 (OK)"));
     MakeFile("a.txt");
@@ -119,8 +111,6 @@ TEST_F(AttributeFunctionTest, TheRootIsAVolumeAndTheArchiveFlagIsTheBuildsOwn)
 
 TEST_F(AttributeFunctionTest, VolumeFiguresAndNames)
 {
-    if (AttributeOperationsMissing())
-        GTEST_SKIP() << "the build's attribute operations are not built yet";
     MakeFile("a.txt");
     kshost::CallResult capacity = Call("Kestr_GetAttribute", {Path("a.txt"), "volumeCapacity"});
     kshost::CallResult free = Call("Kestr_GetAttribute", {Path("a.txt"), "volumeFreeSpace"});
@@ -137,8 +127,6 @@ TEST_F(AttributeFunctionTest, VolumeFiguresAndNames)
 
 TEST_F(AttributeFunctionTest, DatesAreSetAndReadBackAsLocalTimes)
 {
-    if (AttributeOperationsMissing())
-        GTEST_SKIP() << "the build's attribute operations are not built yet";
     MakeFile("a.txt");
     EXPECT_EQ(Set(Path("a.txt"), "MODIFIED", kshost::Value::TimeStamp("1/15/2024 9:30:05")), ok);
     kshost::CallResult r = Call("Kestr_GetAttribute", {Path("a.txt"), "Modified"});
@@ -172,8 +160,6 @@ TEST_F(AttributeFunctionTest, RenamingTakesANameAndNeverReplaces)
 
 TEST_F(AttributeFunctionTest, MissingItemsAndUnknownWords)
 {
-    if (AttributeOperationsMissing())
-        GTEST_SKIP() << "the build's attribute operations are not built yet";
     MakeFile("a.txt");
     std::vector<std::string> missing = {"missing.txt"};
     if (MakeLink("gone", "dangling"))
@@ -195,8 +181,6 @@ TEST_F(AttributeFunctionTest, MissingItemsAndUnknownWords)
 
 TEST_F(AttributeFunctionTest, HiddenOnAnItemAndThroughAFolder)
 {
-    if (AttributeOperationsMissing())
-        GTEST_SKIP() << "the build's attribute operations are not built yet";
     MakeFile("f/a.txt");
     MakeFile("f/sub/b.txt");
     EXPECT_EQ(Set(Path("f/a.txt"), "Hidden", "1"), ok);
@@ -219,8 +203,6 @@ TEST_F(AttributeFunctionTest, HiddenOnAnItemAndThroughAFolder)
 
 TEST_F(AttributeFunctionTest, ReadOnlyOnAnItemAndThroughAFolder)
 {
-    if (AttributeOperationsMissing())
-        GTEST_SKIP() << "the build's attribute operations are not built yet";
     MakeFile("f/a.txt");
     MakeFile("f/sub/b.txt");
     EXPECT_EQ(Set(Path("f/a.txt"), "READONLY", "1"), ok);

@@ -14,10 +14,6 @@ namespace {
 using Outcome = std::pair<std::string, std::string>;
 using Names = std::vector<std::string>;
 
-// The Windows build reads no hidden flag, kind or date yet: its attribute operations answer "not
-// supported" until they are built. The cases that need them wait for that in the Windows build.
-const bool kWindowsAttributesPending = true;
-
 const std::string kCafe = "caf\xC3\xA9.rtf";
 const std::string kJapanese = "\xE6\x97\xA5\xE6\x9C\xAC \xF0\x9F\x98\x80.txt";  // two kanji, a blank, U+1F600
 
@@ -110,8 +106,6 @@ protected:
         std::sort(names.begin(), names.end());
         return names;
     }
-    bool AttributesPending() const { return IsWindowsBuild() && kWindowsAttributesPending; }
-
     fs::path root;
     bool links = false;
 };
@@ -191,8 +185,6 @@ TEST_F(ListingTest, ControlWordsOverTheWholeTree)
 
 TEST_F(ListingTest, HiddenItemsAreDroppedButTheirContentsListed)
 {
-    if (AttributesPending())
-        GTEST_SKIP() << "waits for the Windows attribute operations (hidden)";
     const std::string folder = root.u8string();
     EXPECT_EQ(Sorted(List({folder})), Sorted(Refs({"a.txt", kCafe, "B.doc", "sub/", "sub/c.txt", "sub/deep/",
                                                    "sub/deep/d.dat", ".hiddenfolder/e.txt", "intl/",
@@ -282,8 +274,6 @@ TEST_F(ListingTest, SearchThroughLinks)
 
 TEST_F(ListingTest, SearchByHiddenKindAndDate)
 {
-    if (AttributesPending())
-        GTEST_SKIP() << "waits for the Windows attribute operations (hidden, kind, dates)";
     EXPECT_EQ(Sorted(Find("hidden = 1")), Sorted(Refs({".hidden.log", ".hiddenfolder/"})));
     EXPECT_EQ(Sorted(Find("kind = folder and hidden = 0 and not (name = link*)")),
               Sorted(Refs({"sub/", "sub/deep/", "intl/"})));
