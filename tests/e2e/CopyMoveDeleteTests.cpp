@@ -3,6 +3,7 @@
 // by a simulated user.
 #include <chrono>
 #include <fstream>
+#include <memory>
 
 #if !defined(_WIN32)
 #include <sys/stat.h>
@@ -59,6 +60,7 @@ protected:
     void TearDown() override
     {
         kshost::AnswerAlerts("");
+        held.clear();
         PluginTest::TearDown();
     }
 
@@ -92,15 +94,23 @@ protected:
             count += entry.path().filename().string().rfind(".kestrune-", 0) == 0;
         return count;
     }
-    // A named pipe, which the copy refuses; false where there are none.
-    bool MakePipe(const std::string& name) const
+    // An item the copy refuses: a named pipe, or on Windows a file held without sharing. False
+    // where there is neither.
+    bool MakeUncopyable(const std::string& name)
     {
 #if defined(_WIN32)
-        (void)name;
-        return false;
+        return Hold(name, false);
 #else
         return mkfifo((root / name).c_str(), 0600) == 0;
 #endif
+    }
+    // A file held open until the test ends, which nobody can remove meanwhile (see HeldFile).
+    bool Hold(const std::string& name, bool othersMayRead)
+    {
+        if (!Exists(name))
+            Make(name, "held");
+        held.push_back(std::make_unique<HeldFile>(root / name, othersMayRead));
+        return held.back()->Held();
     }
     // A text as the log writes it: backslashes doubled, carriage returns as \r.
     static std::string Logged(const std::string& text)
@@ -112,6 +122,7 @@ protected:
     }
 
     fs::path root;
+    std::vector<std::unique_ptr<HeldFile>> held;
 };
 
 class CopyTest : public CopyMoveDeleteTest {
@@ -304,11 +315,22 @@ TEST_F(CopyTest, AFolderIsNeverReplacedByWhatItHolds)
     EXPECT_EQ(LeftoverCopies(), 0u);
 }
 
+TEST_F(CopyTest, AFolderIsNeverCopiedIntoItself)
+{
+    Make("p/a/file.txt", "a");
+    for (const char* function : {"Kestr_Copy", "Kestr_Move"}) {
+        EXPECT_EQ(Try(function, {P("p/a"), P("p/a/new")}), Both(Report(kInsideSource, {R("p/a/new")}, {RF("p/a")})))
+            << function;
+        EXPECT_FALSE(Exists("p/a/new"));
+        EXPECT_EQ(Text("p/a/file.txt"), "a");
+    }
+}
+
 TEST_F(CopyTest, AReplaceWhoseCopyFailsKeepsTheOldDestination)
 {
     Make("src/a.txt", "a");
-    if (!MakePipe("src/pipe"))
-        GTEST_SKIP() << "needs an item the copy refuses (a named pipe)";
+    if (!MakeUncopyable("src/pipe"))
+        GTEST_SKIP() << "needs an item the copy refuses";
     Make("dst/kept.txt", "kept");
     kshost::CallResult r = Call("Kestr_Copy", {P("src"), P("dst"), "replaceSilently", "erase"});
     EXPECT_EQ(r.text.rfind("-0", 0), 0u) << r.text;
@@ -329,6 +351,29 @@ TEST_F(CopyTest, ReplaceAskOnAServerHostFailsWithoutAsking)
     kshost::AnswerAlerts("Yes");
     EXPECT_EQ(Try("Kestr_Copy", {P("a.txt"), P("b.txt"), "replaceAsk"}), Both(Report(kOK, {R("b.txt")})));
     EXPECT_EQ(Text("b.txt"), "old");
+}
+
+TEST_F(CopyTest, OnAServerHostNothingIsAskedAndUpdatesAreSkipped)
+{
+    Stop();
+    kshost::HostOptions server;
+    server.applicationType = kFMXT_Server;
+    Start(server);
+    Make("a.txt", "new");
+    Make("b.txt", "old");
+    fs::last_write_time(root / "b.txt", fs::last_write_time(root / "a.txt") - std::chrono::hours(1));
+    kshost::AnswerAlerts("Yes");
+    for (const char* function : {"Kestr_Copy", "Kestr_Move"}) {
+        EXPECT_EQ(Try(function, {P("a.txt"), P("b.txt"), "replaceAsk"}), Both(Report(kOK, {R("b.txt")}))) << function;
+        EXPECT_EQ(Try(function, {P("a.txt"), P("b.txt"), "replaceUpdate"}), Both(Report(kOK, {}, {}, {R("b.txt")})))
+            << function;
+        EXPECT_EQ(Text("a.txt"), "new");
+        EXPECT_EQ(Text("b.txt"), "old");
+    }
+    std::string log = Log();
+    EXPECT_NE(log.find("[error] - 0 - failed to replace"), std::string::npos);
+    EXPECT_NE(log.find("[info] - copy skipped;"), std::string::npos);
+    EXPECT_NE(log.find("[info] - move skipped;"), std::string::npos);
 }
 
 TEST_F(MoveTest, AFileIntoAFolderNamedWithoutExtension)
@@ -387,13 +432,31 @@ TEST_F(MoveTest, FailuresLeaveTheSource)
 TEST_F(MoveTest, AnIncompleteCopyKeepsTheSourceWhole)
 {
     Make("src/a.txt", "a");
-    if (!MakePipe("src/pipe"))
-        GTEST_SKIP() << "needs an item the copy refuses (a named pipe)";
+    if (!MakeUncopyable("src/pipe"))
+        GTEST_SKIP() << "needs an item the copy refuses";
     kshost::CallResult r = Call("Kestr_Move", {P("src"), P("dst")});
     EXPECT_NE(r.text.rfind("000 (OK)", 0), 0u) << r.text;
     EXPECT_NE(r.text.find(RF("dst") + "\r"), std::string::npos) << r.text;
     EXPECT_EQ(Text("src/a.txt"), "a");
     EXPECT_TRUE(Exists("src/pipe"));
+}
+
+// Where no hold is honoured, the unprivileged move test shows the same.
+TEST_F(MoveTest, ASourceThatCannotBeRemovedStaysAndIsListedAsFailed)
+{
+    Make("a.txt", "a");
+    if (!Hold("a.txt", true))
+        GTEST_SKIP() << "needs a file that cannot be removed while it can be read";
+    for (const std::string control : {"", "erase"}) {
+        const std::string destination = "moved" + control + ".txt";
+        kshost::CallResult r = Call("Kestr_Move", {P("a.txt"), P(destination), "", control});
+        const size_t lineEnd = r.text.find('\r') + 1;
+        EXPECT_EQ(r.text.substr(0, lineEnd), "-057 (File or folder is in use)\r") << control;
+        EXPECT_EQ(r.text.substr(lineEnd), Report("", {R("a.txt")}, {R("a.txt")}, {}, {R(destination)})) << control;
+        EXPECT_EQ(Text("a.txt"), "a");
+        EXPECT_EQ(Text(destination), "a");
+    }
+    EXPECT_NE(Log().find(" - failed to remove source"), std::string::npos);
 }
 
 TEST_F(DeleteTest, InTheSilentModes)

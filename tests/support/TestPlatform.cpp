@@ -173,6 +173,27 @@ void MakeHidden(const std::filesystem::path& path)
 #endif
 }
 
+HeldFile::HeldFile(const std::filesystem::path& file, bool othersMayRead)
+{
+#if defined(_WIN32)
+    HANDLE handle = CreateFileW(file.wstring().c_str(), GENERIC_READ, othersMayRead ? FILE_SHARE_READ : 0, nullptr,
+                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle != INVALID_HANDLE_VALUE)
+        mHandle = handle;
+#else
+    (void)file;
+    (void)othersMayRead;
+#endif
+}
+
+HeldFile::~HeldFile()
+{
+#if defined(_WIN32)
+    if (mHandle)
+        CloseHandle(mHandle);
+#endif
+}
+
 bool ProcessEnds(int pid, int milliseconds)
 {
 #if defined(_WIN32)

@@ -51,6 +51,21 @@ std::string QuotedArgument(const std::string& text);
 // elsewhere a name that begins with "." is hidden already, and nothing changes.
 void MakeHidden(const std::filesystem::path& path);
 
+// A file held open as another program may hold it: nobody can remove it meanwhile, and with
+// `othersMayRead` false nobody can read it either. Only the Windows build's system honours such a
+// hold; elsewhere Held() is false.
+class HeldFile {
+public:
+    HeldFile(const std::filesystem::path& file, bool othersMayRead);
+    ~HeldFile();
+    HeldFile(const HeldFile&) = delete;
+    HeldFile& operator=(const HeldFile&) = delete;
+    bool Held() const { return mHandle != nullptr; }
+
+private:
+    void* mHandle = nullptr;
+};
+
 // Whether the process `pid` has ended (and been reaped) within `milliseconds`.
 bool ProcessEnds(int pid, int milliseconds);
 // Makes `folder` the temporary folder of this process (and of the plug-in); answers the folder the
