@@ -135,6 +135,16 @@ short CreateAlias(const std::wstring& source, const std::wstring& link);
 // How far the host's layout view is scrolled in `window`.
 bool GetLayoutOffset(KSHostWindow window, FMMode mode, Point& offset);
 
+// Drop reception on the host's window: a transparent drop view over the host's content on macOS,
+// a replacement window procedure of the host's main window on Windows. Drops go to `target`.
+class KSDropTarget;
+// Whether drop reception is in place on the host's window.
+bool DropReceptionInstalled();
+// Puts drop reception in place (once on Windows; the macOS view is added on every call).
+void InstallDropReception(KSDropTarget* target);
+// Takes drop reception away; from then on no drop reaches the target. True when something was removed.
+bool RemoveDropReception();
+
 // ---- Dialogs and progress
 
 // Answers 1, 2 or 3 for the button pressed (default, alternate, other), 0 otherwise.

@@ -234,6 +234,37 @@ bool GetLayoutOffset(KSHostWindow window, FMMode mode, Point& offset)
     return fake::ScriptOf("GetLayoutOffset").flag.value_or(true);
 }
 
+namespace {
+KSDropTarget* gDropTarget = nullptr;
+}
+
+KSDropTarget* fake::DropTarget()
+{
+    return gDropTarget;
+}
+
+// Answers the scripted flag (false without one).
+bool DropReceptionInstalled()
+{
+    fake::Record("DropReceptionInstalled", {});
+    return fake::ScriptOf("DropReceptionInstalled").flag.value_or(false);
+}
+
+// Keeps the target, whom fake::DropTarget hands out until the next removal.
+void InstallDropReception(KSDropTarget* target)
+{
+    fake::Record("InstallDropReception", {fake::Text(target != nullptr)});
+    gDropTarget = target;
+}
+
+bool RemoveDropReception()
+{
+    fake::Record("RemoveDropReception", {});
+    bool removed = gDropTarget != nullptr;
+    gDropTarget = nullptr;
+    return removed;
+}
+
 // ---- Dialogs and progress
 
 short DisplayDialog(WStringPtr title, WStringPtr message, WStringPtr defaultButton, WStringPtr alternateButton,

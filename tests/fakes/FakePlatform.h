@@ -18,6 +18,8 @@
 #include <string>
 #include <vector>
 
+class KSDropTarget;
+
 namespace fake {
 
 // One call of a fake (GetLayoutOffset records whether it was given a window, and the mode). Overloads are told apart by a suffix: "UpdateProgressDialog" (value and
@@ -54,6 +56,9 @@ void Reset();
 std::optional<short> Record(const std::string& operation, std::vector<std::wstring> arguments);
 // The script of the operation, for its out values.
 const Script& ScriptOf(const std::string& operation);
+
+// What the last InstallDropReception was given, until RemoveDropReception; null otherwise.
+KSDropTarget* DropTarget();
 
 std::wstring Text(bool flag);
 std::wstring Text(int64_t number);

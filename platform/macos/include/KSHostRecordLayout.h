@@ -19,3 +19,9 @@ struct Point {
     int16_t h;
     int16_t v;
 };
+
+// Whether the point lies inside the rectangle; a point on an edge is outside.
+inline bool RectContainsPoint(const Rect& bounds, const Point& point)
+{
+    return bounds.left < point.h && point.h < bounds.right && bounds.top < point.v && point.v < bounds.bottom;
+}

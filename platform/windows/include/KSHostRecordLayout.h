@@ -18,3 +18,10 @@ struct Point {
     int32_t h;
     int32_t v;
 };
+
+// Whether the point lies inside the rectangle, as the system tests it: the left and top edges are
+// inside, the right and bottom edges outside.
+inline bool RectContainsPoint(const Rect& bounds, const Point& point)
+{
+    return bounds.left <= point.h && point.h < bounds.right && bounds.top <= point.v && point.v < bounds.bottom;
+}

@@ -48,6 +48,9 @@ Operations EveryOperation()
     o.Add(GetFolderFMType);
     // host window
     o.Add(GetLayoutOffset);
+    o.Add(DropReceptionInstalled);
+    o.Add(InstallDropReception);
+    o.Add(RemoveDropReception);
     // attributes
     o.Add(SetFileAttributeReadOnly);
     o.Add(SetFileAttributeHidden);
