@@ -33,10 +33,47 @@ WStringPtr WStringAutoPtrFromNSString(const NSString* string)
     return WStringPtr(new std::wstring(WstringFromNSString(string)));
 }
 
+// The text in UTF-8; false for a text that begins with a byte order mark or holds a value that is
+// no Unicode scalar value, which only the UTF-32 form carries over as it is.
+static bool UTF8FromWide(const std::wstring& text, std::string& bytes)
+{
+    if (text[0] == 0xFEFF)
+        return false;
+    bytes.reserve(text.size());
+    for (wchar_t unit : text) {
+        const uint32_t c = static_cast<uint32_t>(unit);
+        if (c < 0x80) {
+            bytes += static_cast<char>(c);
+        } else if (c < 0x800) {
+            bytes += static_cast<char>(0xC0 | (c >> 6));
+            bytes += static_cast<char>(0x80 | (c & 0x3F));
+        } else if (c < 0x10000) {
+            if (c >= 0xD800 && c <= 0xDFFF)
+                return false;
+            bytes += static_cast<char>(0xE0 | (c >> 12));
+            bytes += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            bytes += static_cast<char>(0x80 | (c & 0x3F));
+        } else if (c <= 0x10FFFF) {
+            bytes += static_cast<char>(0xF0 | (c >> 18));
+            bytes += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+            bytes += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            bytes += static_cast<char>(0x80 | (c & 0x3F));
+        } else {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Through UTF-8 where it can: the UTF-32 form costs a converter's set-up at every call.
 NSString* NSStringFromWString(std::wstring text)
 {
     if (text.empty())
         return [NSString string];
+    std::string utf8;
+    if (UTF8FromWide(text, utf8))
+        return [[[NSString alloc] initWithBytes:utf8.data() length:utf8.size() encoding:NSUTF8StringEncoding]
+            autorelease];
     return [[[NSString alloc] initWithBytes:text.data()
                                      length:text.size() * sizeof(wchar_t)
                                    encoding:ks_utf32_encoding] autorelease];

@@ -8,10 +8,11 @@
 #include "KSSystemFolderTable.h"
 #include "Platform.h"
 
+// The file manager works on the URL's path: the item is not looked at to learn whether it is a folder.
 static NSURL* FileURL(WStringPtr path)
 {
     NSString* string = NSStringFromWStringAutoPtr(std::move(path));
-    return string ? [NSURL fileURLWithPath:string] : nil;
+    return string ? [NSURL fileURLWithPath:string isDirectory:NO] : nil;
 }
 
 static short Answer(BOOL done, NSError* error)

@@ -48,6 +48,16 @@ TEST(NSStringConversion, KeepsCharactersOutsideTheBasicPlane)
     EXPECT_EQ(WstringFromNSString(NSStringFromWStringAutoPtr(MakeWStringPtr(text))), text);
 }
 
+TEST(NSStringConversion, EveryCharacterKeepsItsPlace)
+{
+    KSAutoreleasePool pool;
+    const std::wstring texts[] = {std::wstring(L"\uFEFFa"), std::wstring(L"a\uFEFF"), std::wstring(L"a\0b", 3),
+                                  L"\u007F\u0080\u07FF\u0800\uFFFD\U00010000\U0010FFFF"};
+    for (const std::wstring& text : texts)
+        EXPECT_EQ(WstringFromNSString(NSStringFromWString(text)), text) << text.size();
+    EXPECT_EQ([NSStringFromWString(std::wstring(L"\uFEFFa")) length], 2u);
+}
+
 TEST(NSStringConversion, EmptyAndNil)
 {
     KSAutoreleasePool pool;

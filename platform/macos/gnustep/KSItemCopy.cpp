@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <memory>
 #include <vector>
 
 namespace ksgnustep {
@@ -72,15 +73,16 @@ bool CopiedInKernel(int in, int out, off_t size, int& failure)
 
 int CopyBytes(int in, int out, FileAccess& failedAccess)
 {
-    std::vector<char> buffer(1 << 16);
+    const size_t size = 1 << 16;
+    std::unique_ptr<char[]> buffer(new char[size]);  // left unset: only what is read is written
     for (;;) {
-        ssize_t n = ::read(in, buffer.data(), buffer.size());
+        ssize_t n = ::read(in, buffer.get(), size);
         if (n < 0)
             return Failed(FileAccess::kRead, failedAccess);
         if (n == 0)
             return 0;
         for (ssize_t done = 0; done < n;) {
-            ssize_t w = ::write(out, buffer.data() + done, static_cast<size_t>(n - done));
+            ssize_t w = ::write(out, buffer.get() + done, static_cast<size_t>(n - done));
             if (w < 0)
                 return Failed(FileAccess::kWrite, failedAccess);
             done += w;
