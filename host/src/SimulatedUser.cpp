@@ -7,6 +7,7 @@
 #endif
 #include <windows.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <memory>
@@ -35,15 +36,32 @@ std::wstring ClassOf(HWND window)
     return name;
 }
 
+std::string Utf8(const std::wstring& wide)
+{
+    if (wide.empty())
+        return std::string();
+    int n = WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0, nullptr, nullptr);
+    std::string utf8(static_cast<size_t>(n), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), &utf8[0], n, nullptr, nullptr);
+    return utf8;
+}
+
 // The text of a window of another thread, never waiting long for that thread.
 std::wstring TextOf(HWND window)
 {
-    wchar_t text[256] = {};
+    std::wstring text(4096, L'\0');
     DWORD_PTR length = 0;
-    SendMessageTimeoutW(window, WM_GETTEXT, 256, reinterpret_cast<LPARAM>(text), SMTO_ABORTIFHUNG, 500, &length);
-    text[255] = 0;
+    SendMessageTimeoutW(window, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(&text[0]), SMTO_ABORTIFHUNG, 500,
+                        &length);
+    text.resize(std::min(static_cast<size_t>(length), text.size() - 1));
     return text;
 }
+
+// The message box's own id for its message.
+const int kMessageTextId = 0xFFFF;
+
+std::mutex answeredLock;
+std::string answered;
 
 // A thread that looks for this process's message boxes (dialogs without a progress bar) and
 // presses the wanted button of each, once it has been on the screen for one look. It keeps a window
@@ -106,6 +124,10 @@ private:
         if (!button && mAnswer != "cancel")
             return;
         mPressed.insert(box);
+        {
+            std::lock_guard<std::mutex> guard(answeredLock);
+            answered = Utf8(TextOf(box)) + "|" + Utf8(TextOf(GetDlgItem(box, kMessageTextId)));
+        }
         PostMessageW(box, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(button));
     }
 
@@ -138,6 +160,12 @@ std::unique_ptr<User> user;
 
 }  // namespace
 
+std::string LastAnsweredAlert()
+{
+    std::lock_guard<std::mutex> guard(answeredLock);
+    return answered;
+}
+
 void AnswerAlerts(const std::string& answer)
 {
     std::lock_guard<std::mutex> guard(userLock);
@@ -153,6 +181,11 @@ void AnswerAlerts(const std::string& answer)
 #include <cstdlib>
 
 namespace kshost {
+
+std::string LastAnsweredAlert()
+{
+    return std::string();
+}
 
 void AnswerAlerts(const std::string& answer)
 {

@@ -244,8 +244,20 @@ TEST_F(CopyTest, ReplaceAskAnsweredYesReplaces)
 
 TEST_F(CopyTest, TheConfirmationNamesBothItemsWithTheirSizes)
 {
-    if (IsWindowsBuild())
-        GTEST_SKIP() << "the GNUstep stand-in records the alerts it answers";
+    if (IsWindowsBuild()) {
+        Make("a.txt", "new!");
+        Make("b.txt", "old");
+        kshost::AnswerAlerts("No");
+        Try("Kestr_Copy", {P("a.txt"), P("b.txt"), "replaceAsk"});
+        const std::string box = kshost::LastAnsweredAlert();
+        const std::string start = "Confirm File Replace|Would you like to replace the existing file\r\r" + P("b.txt") +
+                                  "\r size: 3 bytes\r modified: ";
+        EXPECT_EQ(box.rfind(start, 0), 0u) << box;
+        EXPECT_NE(box.find("\r\r with this one?\r\r" + P("a.txt") + "\r size: 4 bytes\r modified: "), std::string::npos)
+            << box;
+        EXPECT_EQ(Text("b.txt"), "old");
+        return;
+    }
     const fs::path record = root / "alerts.txt";
     SetEnvironment("KESTRUNE_STANDIN_RECORD", record.string());
     Make("a.txt", "new!");

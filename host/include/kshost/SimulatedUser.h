@@ -11,5 +11,8 @@ namespace kshost {
 // plug-in's alert reads the answer from KESTRUNE_ALERT_ANSWER; on Windows a thread of this process
 // finds each message box and presses the button.
 void AnswerAlerts(const std::string& answer);
+// The title and message of the last message box the user answered, as "title|message" (Windows;
+// elsewhere empty: the GNUstep stand-in records the alerts it answers).
+std::string LastAnsweredAlert();
 
 }  // namespace kshost
