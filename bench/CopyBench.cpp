@@ -5,7 +5,6 @@
 // processor time (user and system) of each is printed too: on a busy machine it varies less.
 //   build/bench/copy_bench [rounds] [folder]     (default 3 rounds, in the system's temporary folder)
 #include <algorithm>
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -14,9 +13,7 @@
 #include <string>
 #include <vector>
 
-#include <sys/resource.h>
-#include <unistd.h>
-
+#include "BenchSupport.h"
 #include "TestPlatform.h"
 #include "kshost/HostSimulator.h"
 
@@ -61,70 +58,18 @@ uint64_t MakeTree(const fs::path& root)
     return total;
 }
 
-double Seconds(std::chrono::steady_clock::duration d)
-{
-    return std::chrono::duration<double>(d).count();
-}
-
-// Wall-clock and processor time (user and system) of one run.
-struct Times {
-    double wall = 0;
-    double processor = 0;
-};
-
-double ProcessorSeconds(int who)
-{
-    struct rusage usage {};
-    ::getrusage(who, &usage);
-    auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
-    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
-}
-
-// Times the work from a clean start (what earlier runs wrote is on disk first); the processor time
-// is this process's own and that of the children that ended meanwhile.
-template <class Work>
-Times Timed(Work&& work)
-{
-    ::sync();
-    double processor = ProcessorSeconds(RUSAGE_SELF) + ProcessorSeconds(RUSAGE_CHILDREN);
-    auto start = std::chrono::steady_clock::now();
-    work();
-    Times times;
-    times.wall = Seconds(std::chrono::steady_clock::now() - start);
-    times.processor = ProcessorSeconds(RUSAGE_SELF) + ProcessorSeconds(RUSAGE_CHILDREN) - processor;
-    return times;
-}
-
 Times CopyWithCp(const fs::path& from, const fs::path& to)
 {
-    const std::string command = "cp -a " + QuotedArgument(from.string()) + " " + QuotedArgument(to.string());
-    Times seconds = Timed([&] {
-        if (std::system(command.c_str()) != 0)
-            std::cerr << "cp -a failed\n";
-    });
+    Times seconds = TimedCommand("cp -a " + QuotedArgument(from.string()) + " " + QuotedArgument(to.string()));
     fs::remove_all(to);
     return seconds;
 }
 
 Times CopyWithPlugin(kshost::Host& host, const fs::path& from, const fs::path& to)
 {
-    kshost::CallResult r;
-    Times seconds = Timed([&] {
-        r = host.Call("Kestr_Copy", {kshost::Value::Text(from.string()), kshost::Value::Text(to.string())});
-    });
-    if (r.text.rfind("000 (OK)", 0) != 0)
-        std::cerr << "Kestr_Copy answered " << r.text.substr(0, r.text.find('\r')) << "\n";
+    Times seconds = TimedCall(host, "Kestr_Copy", {from.string(), to.string()});
     fs::remove_all(to);
     return seconds;
-}
-
-double Median(const std::vector<Times>& runs, double Times::*field)
-{
-    std::vector<double> values;
-    for (const Times& run : runs)
-        values.push_back(run.*field);
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
 }
 
 }  // namespace
@@ -140,14 +85,9 @@ int main(int argc, char** argv)
     uint64_t bytes = MakeTree(tree);
     std::cout << " " << bytes / 1000000 << " MB\n";
 
-    fs::create_directories(base / "home" / "Documents");
-    SetHomeFolder(base / "home");
     kshost::Host host{kshost::HostOptions()};
-    std::string why;
-    if (!host.Load(&why) || host.Startup() != 79) {
-        std::cerr << "the plug-in did not start: " << why << "\n";
+    if (!StartPlugin(host, base / "home"))
         return 1;
-    }
 
     CopyWithCp(tree, base / "warm-up");
     std::vector<Times> cp, plugin;

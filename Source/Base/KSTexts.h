@@ -32,6 +32,11 @@ constexpr const wchar_t* kAccessDenied = L"-058 (Access denied)";
 constexpr const wchar_t* kFailedToOpenFile = L"-052 (Failed to open file)";
 constexpr const wchar_t* kCannotConvertText = L"-018 (Cannot read or write text in specified encoding)";
 
+// the question before an item is replaced
+constexpr const wchar_t* kConfirmFileReplace = L"Confirm File Replace";
+constexpr const wchar_t* kYes = L"Yes";
+constexpr const wchar_t* kNo = L"No";
+
 // host path texts
 constexpr const wchar_t* kPrefixFile = L"file:";
 constexpr const wchar_t* kPrefixFmNet = L"fmnet:";

@@ -11,6 +11,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -129,6 +130,9 @@ short UnMountVolume(WStringPtr mountPath);
 // Makes an alias of `source` at `link`: a symbolic link on macOS, a shell link on Windows.
 // Answers 0, or -58 when it cannot be made.
 short CreateAlias(const std::wstring& source, const std::wstring& link);
+// Creates the file at `path`, or empties the file there, for writing (permission bits 0644 where
+// the system has them), never through a symbolic link at its name; null when it cannot.
+std::FILE* CreateOutputFile(const std::wstring& path);
 
 // ---- Host window
 

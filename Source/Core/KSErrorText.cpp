@@ -11,6 +11,7 @@ namespace {
 constexpr const wchar_t* kIncorrectParametersAbout = L"Incorrect parameters - ";
 constexpr const wchar_t* kItemNotFoundAt = L"Item not found - ";
 constexpr const wchar_t* kFileAlreadyExistsAt = L"File already exists - ";
+constexpr const wchar_t* kFileReadOnlyAt = L"File read only - ";
 constexpr const wchar_t* kErrorUnknownSystemCode = L"Error unknown, system code: ";
 
 }  // namespace
@@ -48,6 +49,11 @@ std::wstring ItemNotFound(const std::wstring& path)
 std::wstring FileAlreadyExists(const std::wstring& path)
 {
     return ErrorText(kserr::kFileAlreadyExists, kFileAlreadyExistsAt + path);
+}
+
+std::wstring FileReadOnly(const std::wstring& path)
+{
+    return ErrorText(kserr::kFileIsReadOnly, kFileReadOnlyAt + path);
 }
 
 std::wstring SystemCodeText(long code)

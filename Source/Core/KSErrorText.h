@@ -17,5 +17,7 @@ std::wstring IncorrectParameter(const std::wstring& name);
 std::wstring ItemNotFound(const std::wstring& path);
 // "-075 (File already exists - " + path + ")"
 std::wstring FileAlreadyExists(const std::wstring& path);
+// "-059 (File read only - " + path + ")"
+std::wstring FileReadOnly(const std::wstring& path);
 // "-099 (Error unknown, system code: " + code + ")"
 std::wstring SystemCodeText(long code);

@@ -123,3 +123,11 @@ short KSStatusDialog::UpdateStatus(long position, const std::wstring& text)
         shown = mCustomText + L"\r" + text;
     return UpdateProgressDialog(mPosition, shown);
 }
+
+bool ProgressStepCancelled(const std::wstring& text)
+{
+    if (KSFileMakerPlugin::Instance().running_on_server())
+        return false;
+    KSStatusDialog& dialog = KSStatusDialog::Instance();
+    return dialog.IsShown() && dialog.UpdateStatus(-1, text) == kserr::kUserCancelled;
+}

@@ -59,3 +59,7 @@ private:
     std::wstring mCustomText;
     ProgressMode mProgressMode = kShowInfinity;
 };
+
+// One progress step of a multi-item operation: when no server host runs the plug-in and the
+// window is shown, moves it one step on with `text`; true when the user cancelled.
+bool ProgressStepCancelled(const std::wstring& text = std::wstring());

@@ -12,7 +12,6 @@
 #include <boost/filesystem/operations.hpp>
 
 #include "KSErrorCodes.h"
-#include "KSFileMakerPlugin.h"
 #include "KSStatusDialog.h"
 #include "Platform.h"
 #include "KSPathConversion.h"
@@ -27,15 +26,6 @@ constexpr const char* kDestinationDirectory = "Destination directory ";
 constexpr const char* kAlreadyExists = " already exists.";
 constexpr const char* kUnableToCreateDestination = "Unable to create destination directory";
 constexpr const char* kCannotUncomplete = "cannot uncomplete a path relative path from a rooted base";
-
-// Steps the status dialog one item on when it is shown; true when the user cancelled.
-bool StepCancelled()
-{
-    if (KSFileMakerPlugin::Instance().running_on_server())
-        return false;
-    KSStatusDialog& dialog = KSStatusDialog::Instance();
-    return dialog.IsShown() && dialog.UpdateStatus(-1, std::wstring()) == kserr::kUserCancelled;
-}
 
 // The components of a path, without the "." a trailing separator adds.
 std::vector<fs::path> Components(const fs::path& path)
@@ -95,7 +85,7 @@ int CopyEntries(const fs::path& source, const fs::path& destination, std::vector
                 short copied = FileCopy(MakeWStringPtr(entry.wstring()), MakeWStringPtr(target.wstring()));
                 if (copied != 0)
                     remember(copied);
-                if (StepCancelled())
+                if (ProgressStepCancelled())
                     return kserr::kOperationCancelled;
             } catch (const fs::filesystem_error& error) {
                 ReportFileSystemError(error);
@@ -132,7 +122,7 @@ int CopyTree(const fs::path& source, const fs::path& destination, std::vector<fs
         ReportFileSystemError(error);
         return kserr::kAccessDenied;
     }
-    if (StepCancelled())
+    if (ProgressStepCancelled())
         return kserr::kOperationCancelled;
     copying.push_back(canonicalSource);
     int result = CopyEntries(source, destination, copying);

@@ -16,7 +16,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-using Outcome = std::pair<std::string, std::string>;
 using Items = std::vector<std::string>;
 
 const char* const kOK = "000 (OK)\r";
@@ -30,23 +29,7 @@ const char* const kInsideSource = "-080 (Destination is inside source)\r";
 std::string Report(const std::string& status, const Items& failed, const Items& processed = {},
                    const Items& skipped = {}, const Items& replaced = {})
 {
-    std::string text = status;
-    for (const std::string& item : failed)
-        text += item + "\r";
-    size_t first = failed.size() + 5;
-    text += std::to_string(first) + " " + std::to_string(processed.size()) + " (Processed items) \r";
-    text += std::to_string(first + processed.size() + 1) + " " + std::to_string(skipped.size()) + " (Skipped items) \r";
-    text += std::to_string(first + processed.size() + skipped.size() + 2) + " " + std::to_string(replaced.size()) +
-            " (Replaced items) \r";
-    for (const std::string& item : processed)
-        text += item + "\r";
-    text += "\r";
-    for (const std::string& item : skipped)
-        text += item + "\r";
-    text += "\r";
-    for (const std::string& item : replaced)
-        text += item + "\r";
-    return text;
+    return status + ReportLines(failed, processed, skipped, replaced);
 }
 
 class CopyMoveDeleteTest : public PluginTest {
@@ -74,16 +57,6 @@ protected:
     }
     std::string Text(const std::string& name) const { return ReadFile(root / name); }
     bool Exists(const std::string& name) const { return fs::exists(fs::symlink_status(root / name)); }
-    // What the call set as its result ("(none)" for nothing) and the last error's text.
-    Outcome Try(const std::string& name, const std::vector<std::string>& args)
-    {
-        kshost::CallResult r = Call(name, args);
-        EXPECT_TRUE(r.called) << r.refusal;
-        EXPECT_EQ(r.answer, 0);
-        return {r.nativeType == 0 ? "(none)" : r.text, LastResult().text};
-    }
-    // The same text as the result and as the last error.
-    static Outcome Both(const std::string& text) { return {text, text}; }
     // The names in the freedesktop trash.
     bool InTrash(const std::string& name) const { return fs::exists(root / "data/Trash/files" / name); }
     // Items of the temporary tree whose names begin with ".kestrune-".

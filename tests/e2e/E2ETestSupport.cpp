@@ -56,6 +56,14 @@ kshost::CallResult PluginTest::Call(const std::string& name, const std::vector<s
     return host->Call(name, values);
 }
 
+Outcome PluginTest::Try(const std::string& name, const std::vector<std::string>& args)
+{
+    kshost::CallResult r = Call(name, args);
+    EXPECT_TRUE(r.called) << r.refusal;
+    EXPECT_EQ(r.answer, 0);
+    return {r.nativeType == 0 ? "(none)" : r.text, LastResult().text};
+}
+
 kshost::CallResult PluginTest::LastResult()
 {
     return host->Call("Kestr_GetLastResultCode");
@@ -115,4 +123,26 @@ std::string HostReference(const fs::path& native, bool folder)
 std::string OtherBuildReference()
 {
     return IsWindowsBuild() ? "filemac:/Macintosh HD/a.txt" : "filewin:/C:/a.txt";
+}
+
+std::string ReportLines(const std::vector<std::string>& failed, const std::vector<std::string>& processed,
+                        const std::vector<std::string>& skipped, const std::vector<std::string>& replaced)
+{
+    const size_t first = failed.size() + 5;
+    std::string text;
+    for (const std::string& item : failed)
+        text += item + "\r";
+    text += std::to_string(first) + " " + std::to_string(processed.size()) + " (Processed items) \r";
+    text += std::to_string(first + processed.size() + 1) + " " + std::to_string(skipped.size()) + " (Skipped items) \r";
+    text += std::to_string(first + processed.size() + skipped.size() + 2) + " " + std::to_string(replaced.size()) +
+            " (Replaced items) \r";
+    for (const std::string& item : processed)
+        text += item + "\r";
+    text += "\r";
+    for (const std::string& item : skipped)
+        text += item + "\r";
+    text += "\r";
+    for (const std::string& item : replaced)
+        text += item + "\r";
+    return text;
 }

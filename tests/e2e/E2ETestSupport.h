@@ -10,6 +10,9 @@
 #include "TestPlatform.h"
 #include "kshost/HostSimulator.h"
 
+// A call's result text ("(none)" when it set no result) and the last error's text.
+using Outcome = std::pair<std::string, std::string>;
+
 class PluginTest : public ::testing::Test {
 protected:
     void SetUp() override;
@@ -20,6 +23,10 @@ protected:
     void Stop();
 
     kshost::CallResult Call(const std::string& name, const std::vector<std::string>& args = {});
+    // The call's outcome; the host must have called it and been answered 0.
+    Outcome Try(const std::string& name, const std::vector<std::string>& args);
+    // The same text as the result and as the last error.
+    static Outcome Both(const std::string& text) { return {text, text}; }
     // The text or number Kestr_GetLastResultCode answers.
     kshost::CallResult LastResult();
     // The last error's code after a call through the function's script step (which records it as
@@ -48,3 +55,8 @@ std::string OtherBuildReference();
 
 // Registrations of one kind made since the last reset.
 std::vector<FMXHost_Registration> RegistrationsOfKind(fmx::int32 kind);
+
+// The report of the result lists (failed, then processed, skipped and replaced items), as a
+// multi-item function puts it after its status line.
+std::string ReportLines(const std::vector<std::string>& failed, const std::vector<std::string>& processed,
+                        const std::vector<std::string>& skipped, const std::vector<std::string>& replaced);

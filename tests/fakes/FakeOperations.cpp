@@ -224,6 +224,18 @@ short CreateAlias(const std::wstring& source, const std::wstring& link)
     return fake::Record("CreateAlias", {source, link}).value_or(kserr::kNoError);
 }
 
+// A scripted answer makes the file fail to open; otherwise the real file is made.
+std::FILE* CreateOutputFile(const std::wstring& path)
+{
+    if (fake::Record("CreateOutputFile", {path}))
+        return nullptr;
+#if defined(_WIN32)
+    return _wfopen(path.c_str(), L"wb");
+#else
+    return std::fopen(wstring_to_utf8(path).c_str(), "wb");
+#endif
+}
+
 // ---- Host window
 
 // Answers the scripted flag (true without one) with the offset (0, 0).

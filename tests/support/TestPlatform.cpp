@@ -4,6 +4,8 @@
 #include <chrono>
 #include <cstdlib>
 #include <ctime>
+#include <fstream>
+#include <sstream>
 #include <thread>
 
 #if defined(_WIN32)
@@ -238,4 +240,51 @@ void RestoreTemporaryFolder(const std::string& saved)
 {
     for (const char* name : kTemporaryFolderVariables)
         SetEnvironment(name, saved);
+}
+
+int RunUnixScript(const std::string& script, const std::filesystem::path& folder, const std::filesystem::path& output)
+{
+    namespace fs = std::filesystem;
+    const std::string scriptName = "script-" + std::to_string(ProcessId()) + ".sh";
+    const std::string statusName = "status-" + std::to_string(ProcessId());
+    const fs::path file = folder / scriptName;
+    const fs::path status = folder / statusName;
+    // wine names only items that exist: the output's folder, then its name
+    const std::string unixFolder = UnixPath(folder);
+    const std::string unixOutput = UnixPath(output.parent_path()) + "/" + output.filename().string();
+    {
+        std::ofstream out(file, std::ios::binary);
+        out << "cd '" << unixFolder << "' || exit 99\n(\n" << script << "\n) > '" << unixOutput << "' 2>&1\necho $? > '"
+            << unixFolder << "/" << statusName << "'\n";
+    }
+    std::error_code ignored;
+    fs::remove(status, ignored);
+#if defined(_WIN32)
+    // wine runs a Unix program named by its path on the Unix drive as a Unix process
+    std::wstring line = L"Z:\\bin\\sh \"" + fs::path(unixFolder + "/" + scriptName).wstring() + L"\"";
+    STARTUPINFOW startup{};
+    startup.cb = sizeof(startup);
+    PROCESS_INFORMATION process{};
+    if (!CreateProcessW(nullptr, &line[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process))
+        return -1;
+    WaitForSingleObject(process.hProcess, INFINITE);
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    // the wait may end before the Unix process does: its status file tells
+    for (int tick = 0; tick < 6000; ++tick) {
+        std::ifstream written(status);
+        std::string line;
+        if (std::getline(written, line) && !line.empty())
+            break;
+        Sleep(50);
+    }
+#else
+    std::system(("sh '" + file.string() + "'").c_str());
+#endif
+    std::ifstream in(status);
+    int code = -1;
+    in >> code;
+    fs::remove(file, ignored);
+    fs::remove(status, ignored);
+    return code;
 }

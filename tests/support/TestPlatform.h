@@ -72,3 +72,6 @@ bool ProcessEnds(int pid, int milliseconds);
 // variables named before, for RestoreTemporaryFolder.
 std::string SetTemporaryFolder(const std::filesystem::path& folder);
 void RestoreTemporaryFolder(const std::string& saved);
+// Runs a script of the machine's Unix shell (under wine too, as a Unix process) from `folder`,
+// with its output into `output`; answers its exit status.
+int RunUnixScript(const std::string& script, const std::filesystem::path& folder, const std::filesystem::path& output);

@@ -82,6 +82,7 @@ Operations EveryOperation()
     o.Add(MountVolume);
     o.Add(UnMountVolume);
     o.Add(CreateAlias);
+    o.Add(CreateOutputFile);
     // dialogs and progress
     o.Add(DisplayDialog);
     o.Add(DisplayProgressDialog);

@@ -31,17 +31,11 @@ protected:
     std::string P(const std::string& name) const { return (dir / name).make_preferred().string(); }
     std::wstring W(const std::string& name) const { return (dir / name).make_preferred().wstring(); }
 
-    typedef fmx::errcode (*Function)(fmx::int16, const fmx::ExprEnv&, const fmx::DataVect&, fmx::Data&);
     // Calls the function in this process; `set` tells whether it set a result.
-    fmx::errcode Run(Function function, fmx::int16 id, const std::vector<std::string>& args, bool& set)
+    fmx::errcode Run(ExternalFunction function, fmx::int16 id, const std::vector<std::string>& args, bool& set)
     {
-        std::vector<kshost::Value> values;
-        for (const std::string& a : args)
-            values.push_back(kshost::Value::Text(a));
-        fmx::DataVectUniquePtr parameters = kshost::MakeParameters(values);
-        fmx::ExprEnvUniquePtr environment;
         fmx::DataUniquePtr result;
-        fmx::errcode answer = function(id, *environment, *parameters, *result);
+        fmx::errcode answer = CallInProcess(function, id, args, *result);
         set = result->GetNativeType() != fmx::Data::kDTInvalid;
         return answer;
     }

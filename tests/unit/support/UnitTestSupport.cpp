@@ -6,6 +6,7 @@
 #include "KSStatusDialog.h"
 #include "KSMediaTypes.h"
 #include "fmx/FMXHostControl.h"
+#include "kshost/HostSimulator.h"
 
 namespace fs = std::filesystem;
 
@@ -49,4 +50,15 @@ void ExpectItemTypes(const std::vector<ItemTypeCase>& cases)
         EXPECT_EQ(type, c.type) << LogText(c.path);
         EXPECT_EQ(path, c.extended) << LogText(c.path);
     }
+}
+
+fmx::errcode CallInProcess(ExternalFunction function, fmx::int16 id, const std::vector<std::string>& args,
+                           fmx::Data& result)
+{
+    std::vector<kshost::Value> values;
+    for (const std::string& a : args)
+        values.push_back(kshost::Value::Text(a));
+    fmx::DataVectUniquePtr parameters = kshost::MakeParameters(values);
+    fmx::ExprEnvUniquePtr environment;
+    return function(id, *environment, *parameters, result);
 }

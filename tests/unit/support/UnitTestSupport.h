@@ -25,6 +25,12 @@ protected:
 
 void SetApplicationType(fmx::uint8 type);
 
+typedef fmx::errcode (*ExternalFunction)(fmx::int16, const fmx::ExprEnv&, const fmx::DataVect&, fmx::Data&);
+// Calls an external function in this process as the host does, with texts as its parameters;
+// answers what it answers the host, its result in `result`.
+fmx::errcode CallInProcess(ExternalFunction function, fmx::int16 id, const std::vector<std::string>& args,
+                           fmx::Data& result);
+
 struct ItemTypeCase {
     std::wstring path;
     unsigned long type;

@@ -1,0 +1,118 @@
+// Owners of what the zip engine opens: the archive, one entry read from it, the output file, and
+// a password that is wiped from memory when it goes.
+#pragma once
+
+#include <cstdio>
+#include <string>
+
+#include <zip.h>
+
+#include "Platform.h"
+
+class KSZipArchive {
+public:
+    KSZipArchive(const std::string& path, int flags) : mArchive(zip_open(path.c_str(), flags, &mOpenError)) {}
+    ~KSZipArchive() { Discard(); }
+    KSZipArchive(const KSZipArchive&) = delete;
+    KSZipArchive& operator=(const KSZipArchive&) = delete;
+
+    explicit operator bool() const { return mArchive != nullptr; }
+    zip_t* get() const { return mArchive; }
+
+    // Writes the changes (zip_close); false when that fails, and the archive is then discarded.
+    // `libraryError` receives libzip's code of the failure.
+    bool Close(int* libraryError = nullptr)
+    {
+        if (!mArchive)
+            return true;
+        if (zip_close(mArchive) == 0) {
+            mArchive = nullptr;
+            return true;
+        }
+        if (libraryError)
+            *libraryError = zip_error_code_zip(zip_get_error(mArchive));
+        Discard();
+        return false;
+    }
+    // Leaves the file on disk as it was (zip_discard).
+    void Discard()
+    {
+        if (mArchive)
+            zip_discard(mArchive);
+        mArchive = nullptr;
+    }
+
+private:
+    int mOpenError = 0;
+    zip_t* mArchive;
+};
+
+class KSZipEntryReader {
+public:
+    KSZipEntryReader(zip_t* archive, zip_uint64_t index) : mEntry(zip_fopen_index(archive, index, 0)) {}
+    ~KSZipEntryReader() { Close(); }
+    KSZipEntryReader(const KSZipEntryReader&) = delete;
+    KSZipEntryReader& operator=(const KSZipEntryReader&) = delete;
+
+    explicit operator bool() const { return mEntry != nullptr; }
+    zip_file_t* get() const { return mEntry; }
+    void Close()
+    {
+        if (mEntry)
+            zip_fclose(mEntry);
+        mEntry = nullptr;
+    }
+
+private:
+    zip_file_t* mEntry;
+};
+
+class KSOutputFile {
+public:
+    explicit KSOutputFile(const std::wstring& path) : mFile(CreateOutputFile(path)) {}
+    ~KSOutputFile() { Close(); }
+    KSOutputFile(const KSOutputFile&) = delete;
+    KSOutputFile& operator=(const KSOutputFile&) = delete;
+
+    explicit operator bool() const { return mFile != nullptr; }
+    bool Write(const void* bytes, size_t count) { return std::fwrite(bytes, 1, count, mFile) == count; }
+    // False when what was written could not be flushed to the file.
+    bool Close()
+    {
+        if (!mFile)
+            return true;
+        const bool flushed = std::fclose(mFile) == 0;
+        mFile = nullptr;
+        return flushed;
+    }
+
+private:
+    std::FILE* mFile;
+};
+
+// A password, overwritten before its memory is given back.
+class KSSecretText {
+public:
+    explicit KSSecretText(StringPtr text) : mText(text ? std::move(text) : MakeStringPtr(std::string())) {}
+    ~KSSecretText()
+    {
+        volatile char* bytes = &(*mText)[0];
+        for (size_t i = 0; i < mText->size(); ++i)
+            bytes[i] = 0;
+    }
+    KSSecretText(const KSSecretText&) = delete;
+    KSSecretText& operator=(const KSSecretText&) = delete;
+
+    // Hands the password on to an owner that wipes it in turn.
+    StringPtr Release()
+    {
+        StringPtr text = std::move(mText);
+        mText = MakeStringPtr(std::string());
+        return text;
+    }
+    const std::string& Text() const { return *mText; }
+    bool Empty() const { return mText->empty(); }
+
+private:
+    StringPtr mText;
+};

@@ -1,0 +1,252 @@
+#include "ArchiveTestSupport.h"
+
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+
+#include <zip.h>
+#include <zlib.h>
+
+#if defined(_WIN32)
+#include <sys/utime.h>
+#else
+#include <utime.h>
+#endif
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string Utf8(const fs::path& path)
+{
+    const auto text = path.u8string();
+    return std::string(text.begin(), text.end());
+}
+
+void Put16(std::string& out, uint32_t value)
+{
+    out.push_back(static_cast<char>(value & 0xff));
+    out.push_back(static_cast<char>((value >> 8) & 0xff));
+}
+
+void Put32(std::string& out, uint32_t value)
+{
+    Put16(out, value & 0xffff);
+    Put16(out, value >> 16);
+}
+
+uint32_t Get16(const std::string& in, size_t at)
+{
+    return static_cast<uint8_t>(in[at]) | static_cast<uint32_t>(static_cast<uint8_t>(in[at + 1])) << 8;
+}
+
+uint32_t Get32(const std::string& in, size_t at)
+{
+    return Get16(in, at) | Get16(in, at + 2) << 16;
+}
+
+// The central directory's general purpose bits of each entry (archives without Zip64 records).
+std::vector<uint16_t> CentralFlags(const fs::path& archive)
+{
+    const std::string bytes = FileBytes(archive);
+    std::vector<uint16_t> flags;
+    const size_t end = bytes.rfind(std::string("PK\x05\x06", 4));
+    if (end == std::string::npos)
+        return flags;
+    const uint32_t count = Get16(bytes, end + 10);
+    size_t at = Get32(bytes, end + 16);
+    for (uint32_t i = 0; i < count && at + 46 <= bytes.size(); ++i) {
+        flags.push_back(static_cast<uint16_t>(Get16(bytes, at + 8)));
+        at += 46 + Get16(bytes, at + 28) + Get16(bytes, at + 30) + Get16(bytes, at + 32);
+    }
+    return flags;
+}
+
+}  // namespace
+
+void WriteArchive(const fs::path& archive, const std::vector<ArchiveEntry>& entries, const std::string& password)
+{
+    fs::create_directories(archive.parent_path());
+    int error = 0;
+    zip_t* zip = zip_open(Utf8(archive).c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+    ASSERT_NE(zip, nullptr) << "cannot make " << archive;
+    for (const ArchiveEntry& entry : entries) {
+        zip_int64_t index;
+        if (!entry.name.empty() && entry.name.back() == '/') {
+            index = zip_dir_add(zip, entry.name.c_str(), ZIP_FL_ENC_UTF_8);
+        } else {
+            zip_source_t* source = zip_source_buffer(zip, entry.data.data(), entry.data.size(), 0);
+            index = zip_file_add(zip, entry.name.c_str(), source, ZIP_FL_ENC_UTF_8);
+            if (index < 0)
+                zip_source_free(source);
+            else if (entry.encryption != ZIP_EM_NONE)
+                zip_file_set_encryption(zip, static_cast<zip_uint64_t>(index), entry.encryption, password.c_str());
+        }
+        ASSERT_GE(index, 0) << entry.name << ": " << zip_strerror(zip);
+        const zip_uint64_t at = static_cast<zip_uint64_t>(index);
+        zip_file_set_mtime(zip, at, entry.modified ? entry.modified : std::time(nullptr), 0);
+        if (entry.unixMode != 0)
+            zip_file_set_external_attributes(zip, at, 0, ZIP_OPSYS_UNIX, entry.unixMode << 16);
+    }
+    ASSERT_EQ(zip_close(zip), 0) << zip_strerror(zip);
+}
+
+std::string Deflated(const std::string& data, int level)
+{
+    z_stream stream{};
+    deflateInit2(&stream, level, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY);
+    std::string out(deflateBound(&stream, data.size()), '\0');
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
+    stream.avail_in = static_cast<uInt>(data.size());
+    stream.next_out = reinterpret_cast<Bytef*>(&out[0]);
+    stream.avail_out = static_cast<uInt>(out.size());
+    deflate(&stream, Z_FINISH);
+    out.resize(stream.total_out);
+    deflateEnd(&stream);
+    return out;
+}
+
+uint32_t Crc32(const std::string& data)
+{
+    return static_cast<uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(data.data()), static_cast<uInt>(data.size())));
+}
+
+void WriteRawArchive(const fs::path& archive, const std::vector<RawEntry>& entries)
+{
+    std::string bytes, central;
+    for (const RawEntry& entry : entries) {
+        const uint32_t offset = static_cast<uint32_t>(bytes.size());
+        const uint32_t claimed = entry.claimedSize > 0xfffffffe ? 0xfffffffe : static_cast<uint32_t>(entry.claimedSize);
+        std::string common;
+        Put16(common, 20);  // version needed
+        Put16(common, 0);   // flags
+        Put16(common, entry.method);
+        Put16(common, 0);     // 00:00:00
+        Put16(common, 0x21);  // 1980-01-01
+        Put32(common, entry.crc);
+        Put32(common, static_cast<uint32_t>(entry.stored.size()));
+        Put32(common, claimed);
+        Put16(common, static_cast<uint32_t>(entry.name.size()));
+        Put16(common, 0);  // extra field
+        bytes += std::string("PK\x03\x04", 4) + common + entry.name + entry.stored;
+        central += std::string("PK\x01\x02", 4);
+        Put16(central, 20);  // made by
+        central += common;
+        Put16(central, 0);  // comment
+        Put16(central, 0);  // disk
+        Put16(central, 0);  // internal attributes
+        Put32(central, 0);  // external attributes
+        Put32(central, offset);
+        central += entry.name;
+    }
+    const uint32_t centralOffset = static_cast<uint32_t>(bytes.size());
+    bytes += central + std::string("PK\x05\x06", 4);
+    Put16(bytes, 0);
+    Put16(bytes, 0);
+    Put16(bytes, static_cast<uint32_t>(entries.size()));
+    Put16(bytes, static_cast<uint32_t>(entries.size()));
+    Put32(bytes, static_cast<uint32_t>(central.size()));
+    Put32(bytes, centralOffset);
+    Put16(bytes, 0);
+    WriteBytes(archive, bytes);
+}
+
+std::vector<EntryFacts> ReadArchive(const fs::path& archive)
+{
+    std::vector<EntryFacts> facts;
+    int error = 0;
+    zip_t* zip = zip_open(Utf8(archive).c_str(), ZIP_RDONLY, &error);
+    if (!zip)
+        return facts;
+    const std::vector<uint16_t> flags = CentralFlags(archive);
+    const zip_int64_t count = zip_get_num_entries(zip, 0);
+    for (zip_int64_t i = 0; i < count; ++i) {
+        zip_stat_t stat;
+        if (zip_stat_index(zip, static_cast<zip_uint64_t>(i), 0, &stat) != 0)
+            continue;
+        EntryFacts entry;
+        entry.name = stat.name;
+        entry.size = stat.size;
+        entry.storedSize = stat.comp_size;
+        entry.encryption = stat.encryption_method;
+        entry.method = static_cast<uint16_t>(stat.comp_method);
+        entry.flags = static_cast<size_t>(i) < flags.size() ? flags[static_cast<size_t>(i)] : 0;
+        facts.push_back(entry);
+    }
+    zip_discard(zip);
+    return facts;
+}
+
+std::vector<std::string> EntryNames(const fs::path& archive)
+{
+    std::vector<std::string> names;
+    for (const EntryFacts& entry : ReadArchive(archive))
+        names.push_back(entry.name);
+    return names;
+}
+
+std::string ReadEntry(const fs::path& archive, const std::string& name, const std::string& password)
+{
+    int error = 0;
+    zip_t* zip = zip_open(Utf8(archive).c_str(), ZIP_RDONLY, &error);
+    if (!zip)
+        return "(unreadable)";
+    std::string data = "(unreadable)";
+    zip_file_t* file = zip_fopen_encrypted(zip, name.c_str(), 0, password.empty() ? nullptr : password.c_str());
+    if (file) {
+        data.clear();
+        char piece[65536];
+        zip_int64_t read;
+        while ((read = zip_fread(file, piece, sizeof(piece))) > 0)
+            data.append(piece, static_cast<size_t>(read));
+        if (read < 0)
+            data = "(unreadable)";
+        zip_fclose(file);
+    }
+    zip_discard(zip);
+    return data;
+}
+
+std::string FileBytes(const fs::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    if (!in)
+        return "(missing)";
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+void WriteBytes(const fs::path& file, const std::string& bytes)
+{
+    fs::create_directories(file.parent_path());
+    std::ofstream(file, std::ios::binary) << bytes;
+}
+
+std::vector<std::string> TreeOf(const fs::path& folder)
+{
+    std::vector<std::string> items;
+    std::error_code error;
+    for (fs::recursive_directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+        const auto relative = it->path().lexically_relative(folder).generic_u8string();
+        items.emplace_back(relative.begin(), relative.end());
+    }
+    std::sort(items.begin(), items.end());
+    return items;
+}
+
+void SetModified(const fs::path& file, time_t seconds)
+{
+#if defined(_WIN32)
+    struct __utimbuf64 times{seconds, seconds};
+    _wutime64(file.wstring().c_str(), &times);
+#else
+    struct utimbuf times{seconds, seconds};
+    utime(file.c_str(), &times);
+#endif
+}
+
+std::string U8(const fs::path& path)
+{
+    return Utf8(path);
+}

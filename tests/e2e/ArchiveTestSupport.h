@@ -1,0 +1,61 @@
+// Zip archives for the archive functions' tests: written and read with libzip, or byte by byte for
+// archives that lie about their entries; and the other zip tools of the machine.
+#pragma once
+
+#include <cstdint>
+#include <ctime>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "E2ETestSupport.h"
+
+struct ArchiveEntry {
+    std::string name;            // ending in "/" for a folder entry
+    std::string data;
+    time_t modified = 0;         // 0: now
+    uint16_t encryption = 0;     // ZIP_EM_NONE, ZIP_EM_TRAD_PKWARE or ZIP_EM_AES_256
+    uint32_t unixMode = 0;       // stored as the entry's Unix mode when not 0 (a link: S_IFLNK)
+};
+
+// Writes an archive of these entries, in this order, deflated (`password` for encrypted ones).
+void WriteArchive(const std::filesystem::path& archive, const std::vector<ArchiveEntry>& entries,
+                  const std::string& password = "");
+
+// One entry written byte by byte: its data as stored and the sizes its headers claim.
+struct RawEntry {
+    std::string name;
+    std::string stored;          // deflated data (method 8) or the bytes themselves (method 0)
+    uint16_t method = 8;
+    uint64_t claimedSize = 0;
+    uint32_t crc = 0;
+};
+void WriteRawArchive(const std::filesystem::path& archive, const std::vector<RawEntry>& entries);
+// Raw deflate of `data` at `level`, and its CRC-32.
+std::string Deflated(const std::string& data, int level = 9);
+uint32_t Crc32(const std::string& data);
+
+// What the archive says of each entry, in archive order.
+struct EntryFacts {
+    std::string name;
+    uint64_t size = 0;
+    uint64_t storedSize = 0;
+    uint16_t encryption = 0;     // libzip's ZIP_EM_ value
+    uint16_t method = 0;         // libzip's ZIP_CM_ value
+    uint16_t flags = 0;          // the central directory's general purpose bits
+};
+std::vector<EntryFacts> ReadArchive(const std::filesystem::path& archive);
+std::vector<std::string> EntryNames(const std::filesystem::path& archive);
+// The entry's data; "(unreadable)" when it cannot be read.
+std::string ReadEntry(const std::filesystem::path& archive, const std::string& name, const std::string& password = "");
+
+// The bytes of a file; "(missing)" when there is none.
+std::string FileBytes(const std::filesystem::path& file);
+void WriteBytes(const std::filesystem::path& file, const std::string& bytes);
+// Every item below `folder`, as paths relative to it with "/" between components, sorted.
+std::vector<std::string> TreeOf(const std::filesystem::path& folder);
+
+// Sets a file's modification (and access) time, in seconds since 1970.
+void SetModified(const std::filesystem::path& file, time_t seconds);
+// A path as UTF-8, as the host hands it over.
+std::string U8(const std::filesystem::path& path);
