@@ -20,13 +20,14 @@ static short Answer(BOOL done, NSError* error)
     return done ? 0 : MappedFailure(error != nil, error ? static_cast<long>([error code]) : 0);
 }
 
+// By path: a folder's copy makes one call per file, and a URL costs a look at its item.
 short FileCopy(WStringPtr source, WStringPtr destination)
 {
     KSAutoreleasePool pool;
-    NSURL* from = FileURL(std::move(source));
-    NSURL* to = FileURL(std::move(destination));
+    NSString* from = NSStringFromWStringAutoPtr(std::move(source));
+    NSString* to = NSStringFromWStringAutoPtr(std::move(destination));
     NSError* error = nil;
-    BOOL done = from && to && [[NSFileManager defaultManager] copyItemAtURL:from toURL:to error:&error];
+    BOOL done = from && to && [[NSFileManager defaultManager] copyItemAtPath:from toPath:to error:&error];
     return Answer(done, error);
 }
 

@@ -98,7 +98,7 @@ static NSString* BasePath(SearchPathBase base, unsigned domain)
 + (void)load
 {
     KSSwapMethods(self, @selector(displayNameAtPath:), @selector(ks_displayNameAtPath:));
-    KSSwapMethods(self, @selector(copyItemAtURL:toURL:error:), @selector(ks_copyItemAtURL:toURL:error:));
+    KSSwapMethods(self, @selector(copyItemAtPath:toPath:error:), @selector(ks_copyItemAtPath:toPath:error:));
     KSSwapMethods(self, @selector(removeItemAtURL:error:), @selector(ks_removeItemAtURL:error:));
     KSSwapMethods(self, @selector(isWritableFileAtPath:), @selector(ks_isWritableFileAtPath:));
 }
@@ -111,14 +111,16 @@ static NSString* BasePath(SearchPathBase base, unsigned domain)
     return [self ks_displayNameAtPath:path];
 }
 
-- (BOOL)ks_copyItemAtURL:(NSURL*)source toURL:(NSURL*)destination error:(NSError**)error
+// Every copy the plug-in makes comes by path.
+- (BOOL)ks_copyItemAtPath:(NSString*)source toPath:(NSString*)destination error:(NSError**)error
 {
-    if (int refusal = CopyRefusal(PathOf([source path]), PathOf([destination path])))
-        return KSFail(error, refusal, [destination path], 0);
+    const std::string from = PathOf(source), to = PathOf(destination);
+    if (int refusal = CopyRefusal(from, to))
+        return KSFail(error, refusal, destination, 0);
     // GNUstep's own copy sets a copied link's permissions on the link's target
     FileAccess access = FileAccess::kWrite;
-    if (int failure = CopyItem(PathOf([source path]), PathOf([destination path]), access))
-        return KSFail(error, CocoaErrorFromErrno(failure, access), [destination path], failure);
+    if (int failure = CopyItem(from, to, access))
+        return KSFail(error, CocoaErrorFromErrno(failure, access), destination, failure);
     return YES;
 }
 
