@@ -11,20 +11,12 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const std::string kOK = "000 (OK)";
-
-class ArchiveFunctionTest : public PluginTest {
+class ArchiveFunctionTest : public ArchiveTest {
 protected:
-    void SetUp() override
-    {
-        PluginTest::SetUp();
-        root = fs::canonical(home) / "work";
-        fs::create_directories(root);
-    }
     void TearDown() override
     {
         kshost::AnswerAlerts("");
-        PluginTest::TearDown();
+        ArchiveTest::TearDown();
     }
     void StartHost(fmx::uint8 applicationType = kFMXT_Pro)
     {
@@ -32,10 +24,6 @@ protected:
         options.applicationType = applicationType;
         Start(options);
     }
-    // A native path below the work folder, as the host hands it over.
-    std::string P(const std::string& relative) const { return U8(Native(relative)); }
-    fs::path Native(const std::string& relative) const { return (root / fs::u8path(relative)).make_preferred(); }
-    std::string Ref(const std::string& relative) const { return HostReference(Native(relative)); }
     void File(const std::string& relative, const std::string& bytes = "x") const { WriteBytes(Native(relative), bytes); }
     std::vector<std::string> SortedNames(const std::string& archive) const
     {
@@ -43,8 +31,6 @@ protected:
         std::sort(names.begin(), names.end());
         return names;
     }
-
-    fs::path root;
 };
 
 std::string ExistsText(const std::string& path)

@@ -14,20 +14,14 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const std::string kOK = "000 (OK)";
-
-class HostileArchiveTest : public PluginTest {
+class HostileArchiveTest : public ArchiveTest {
 protected:
     void SetUp() override
     {
-        PluginTest::SetUp();
-        root = fs::canonical(home) / "work";
+        ArchiveTest::SetUp();
         fs::create_directories(root / "dest");
         Start();
     }
-    fs::path Native(const std::string& relative) const { return (root / fs::u8path(relative)).make_preferred(); }
-    std::string P(const std::string& relative) const { return U8(Native(relative)); }
-    std::string Ref(const std::string& relative) const { return HostReference(Native(relative)); }
     // The host path text of `name` joined below the destination as the file-system library joins
     // it: one separator between, none added before a name that begins with one.
     std::string Joined(const std::string& name) const
@@ -56,8 +50,6 @@ protected:
         std::sort(top.begin(), top.end());
         EXPECT_EQ(top, also);
     }
-
-    fs::path root;
 };
 
 }  // namespace

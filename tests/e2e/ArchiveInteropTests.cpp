@@ -9,15 +9,13 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const std::string kOK = "000 (OK)";
 const char* const kPassword = "pass word";
 
-class ArchiveInteropTest : public PluginTest {
+class ArchiveInteropTest : public ArchiveTest {
 protected:
     void SetUp() override
     {
-        PluginTest::SetUp();
-        root = fs::canonical(home) / "work";
+        ArchiveTest::SetUp();
         Start();
         std::mt19937 random(7);
         std::string noise(200000, '\0');
@@ -29,8 +27,6 @@ protected:
         WriteBytes(Native("src/sub/M\xc3\xbcller.txt"), "umlaut");
         fs::create_directories(Native("src/sub/empty"));
     }
-    fs::path Native(const std::string& relative) const { return (root / fs::u8path(relative)).make_preferred(); }
-    std::string P(const std::string& relative) const { return U8(Native(relative)); }
     // Runs a script of the Unix shell in the work folder; its output when it fails.
     void Shell(const std::string& script)
     {
@@ -51,8 +47,6 @@ protected:
     {
         return Call("Kestr_Unzip", {P(archive), P(folder), "", "", password}).text.substr(0, 9);
     }
-
-    fs::path root;
 };
 
 }  // namespace

@@ -59,3 +59,26 @@ std::vector<std::string> TreeOf(const std::filesystem::path& folder);
 void SetModified(const std::filesystem::path& file, time_t seconds);
 // A path as UTF-8, as the host hands it over.
 std::string U8(const std::filesystem::path& path);
+
+inline const std::string kOK = "000 (OK)";
+
+// The archive tests' fixture: a work folder below the test's home, and names below it as the host
+// hands them over.
+class ArchiveTest : public PluginTest {
+protected:
+    void SetUp() override
+    {
+        PluginTest::SetUp();
+        root = std::filesystem::canonical(home) / "work";
+        std::filesystem::create_directories(root);
+    }
+    // A native path below the work folder.
+    std::filesystem::path Native(const std::string& relative) const
+    {
+        return (root / std::filesystem::u8path(relative)).make_preferred();
+    }
+    std::string P(const std::string& relative) const { return U8(Native(relative)); }
+    std::string Ref(const std::string& relative) const { return HostReference(Native(relative)); }
+
+    std::filesystem::path root;
+};
