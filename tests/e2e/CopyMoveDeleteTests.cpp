@@ -4,8 +4,14 @@
 #include <chrono>
 #include <fstream>
 #include <memory>
+#include <thread>
 
-#if !defined(_WIN32)
+#if defined(_WIN32)
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+#else
 #include <sys/stat.h>
 #endif
 
@@ -30,6 +36,27 @@ std::string Report(const std::string& status, const Items& failed, const Items& 
                    const Items& skipped = {}, const Items& replaced = {})
 {
     return status + ReportLines(failed, processed, skipped, replaced);
+}
+
+// The user presses Cancel in the progress window with this title; false when none is shown.
+bool PressCancelIn(const wchar_t* title)
+{
+#if defined(_WIN32)
+    HWND window = nullptr;
+    for (int waited = 0; !window && waited < 5000; waited += 20) {
+        window = FindWindowW(nullptr, title);
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    if (!window)
+        return false;
+    DWORD_PTR answer = 0;
+    SendMessageTimeoutW(window, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED),
+                        reinterpret_cast<LPARAM>(GetDlgItem(window, IDCANCEL)), SMTO_NORMAL, 5000, &answer);
+    return true;
+#else
+    (void)title;
+    return false;
+#endif
 }
 
 class CopyMoveDeleteTest : public PluginTest {
@@ -464,6 +491,28 @@ TEST_F(DeleteTest, InTheSilentModes)
     EXPECT_NE(log.find("[info] - processing path: " + Logged(P("c.txt")) + ";"), std::string::npos);
     EXPECT_NE(log.find("[info] - delete complete;"), std::string::npos);
     EXPECT_NE(log.find("[error] - -53 - failed to delete"), std::string::npos);
+}
+
+// The Windows progress window answers the user's Cancel at the next step; the macOS one never does.
+TEST_F(DeleteTest, ACancelInTheProgressWindowEndsTheCallAtOnce)
+{
+    if (!IsWindowsBuild())
+        GTEST_SKIP() << "only the Windows progress window offers a cancel";
+    Make("a.txt", "a");
+    Make("b.txt", "b");
+    EXPECT_EQ(Try("Kestr_SetupStatusDialog", {"Kestrune cancel test", "allowCancelOn", "", "", "", "showProgress"}).first,
+              "000 (OK)");
+    EXPECT_EQ(Try("Kestr_ShowStatusDialog", {}).first, "000 (OK)");
+    const Outcome before = Try("Kestr_Delete", {P("missing.txt"), "eraseSilently"});
+    EXPECT_EQ(before.first.rfind(kNotFound, 0), 0u);
+    ASSERT_TRUE(PressCancelIn(L"Kestrune cancel test"));
+    // the step after the first item answers the cancel: no result, and the last error as it was
+    EXPECT_EQ(Try("Kestr_Delete", {P("a.txt") + "\r" + P("b.txt"), "trashSilently"}), Outcome("(none)", before.second));
+    EXPECT_TRUE(InTrash("a.txt"));
+    EXPECT_EQ(Text("b.txt"), "b");
+    const std::string log = Log();
+    EXPECT_EQ(log.find("Function Kestr_Delete finished", log.rfind("Function Kestr_Delete started")), std::string::npos);
+    Try("Kestr_HideStatusDialog", {});
 }
 
 TEST_F(DeleteTest, AsksFirst)
