@@ -452,3 +452,18 @@ TEST_F(ArchiveFunctionTest, ArchivesOfMoreThan65535Entries)
     EXPECT_EQ(TreeOf(Native("out")), (std::vector<std::string>{"f", "f/65539"}));
     EXPECT_EQ(FileBytes(Native("out/f/65539")), "65539");
 }
+
+// An archive beyond 4 GiB (Zip64 sizes and offsets): its entries are listed with their names, and
+// the entry that begins beyond 4 GiB is extracted whole.
+TEST_F(ArchiveFunctionTest, ArchivesBeyondFourGibibytes)
+{
+    StartHost();
+    const uint64_t zeroBytes = (4ull << 30) + (64ull << 20);
+    WriteLargeSparseArchive(Native("large.zip"), zeroBytes, "after.txt", "beyond four gibibytes");
+    ASSERT_GT(fs::file_size(Native("large.zip")), zeroBytes);
+    EXPECT_EQ(Try("Kestr_ZipList", {P("large.zip")}), Outcome("zeros.bin\rafter.txt", kOK));
+    EXPECT_EQ(Try("Kestr_Unzip", {P("large.zip"), P("out"), "", "after.txt"}),
+              Both(kOK + "\r" + ReportLines({}, {Ref("out/after.txt")}, {Ref("out/zeros.bin")}, {})));
+    EXPECT_EQ(FileBytes(Native("out/after.txt")), "beyond four gibibytes");
+    EXPECT_EQ(TreeOf(Native("out")), std::vector<std::string>{"after.txt"});
+}

@@ -35,6 +35,12 @@ void Put32(std::string& out, uint32_t value)
     Put16(out, value >> 16);
 }
 
+void Put64(std::string& out, uint64_t value)
+{
+    Put32(out, static_cast<uint32_t>(value & 0xffffffff));
+    Put32(out, static_cast<uint32_t>(value >> 32));
+}
+
 uint32_t Get16(const std::string& in, size_t at)
 {
     return static_cast<uint8_t>(in[at]) | static_cast<uint32_t>(static_cast<uint8_t>(in[at + 1])) << 8;
@@ -149,6 +155,96 @@ void WriteRawArchive(const fs::path& archive, const std::vector<RawEntry>& entri
     Put32(bytes, centralOffset);
     Put16(bytes, 0);
     WriteBytes(archive, bytes);
+}
+
+void WriteLargeSparseArchive(const fs::path& archive, uint64_t zeroBytes, const std::string& name,
+                             const std::string& data)
+{
+    const std::string zerosName = "zeros.bin";
+    const std::vector<char> chunk(16 << 20, '\0');
+    uLong zerosCrc = crc32(0, nullptr, 0);
+    for (uint64_t left = zeroBytes; left > 0;) {
+        const uInt piece = static_cast<uInt>(std::min<uint64_t>(left, chunk.size()));
+        zerosCrc = crc32(zerosCrc, reinterpret_cast<const Bytef*>(chunk.data()), piece);
+        left -= piece;
+    }
+    // a stored entry's headers: version 4.5 (Zip64), no flags, method 0, 1980-01-01
+    auto common = [](uint32_t crc, uint32_t size, size_t nameSize, size_t extraSize) {
+        std::string out;
+        Put16(out, 45);
+        Put16(out, 0);
+        Put16(out, 0);
+        Put16(out, 0);
+        Put16(out, 0x21);
+        Put32(out, crc);
+        Put32(out, size);
+        Put32(out, size);
+        Put16(out, static_cast<uint32_t>(nameSize));
+        Put16(out, static_cast<uint32_t>(extraSize));
+        return out;
+    };
+    std::string sizesExtra;  // the Zip64 field with both sizes
+    Put16(sizesExtra, 1);
+    Put16(sizesExtra, 16);
+    Put64(sizesExtra, zeroBytes);
+    Put64(sizesExtra, zeroBytes);
+    const std::string firstLocal = std::string("PK\x03\x04", 4) +
+                                   common(static_cast<uint32_t>(zerosCrc), 0xffffffff, zerosName.size(), sizesExtra.size()) +
+                                   zerosName + sizesExtra;
+    const uint64_t secondOffset = firstLocal.size() + zeroBytes;
+    const uint32_t dataCrc = Crc32(data);
+    const std::string secondLocal = std::string("PK\x03\x04", 4) +
+                                    common(dataCrc, static_cast<uint32_t>(data.size()), name.size(), 0) + name + data;
+    std::string offsetExtra;  // the Zip64 field with the local header's offset
+    Put16(offsetExtra, 1);
+    Put16(offsetExtra, 8);
+    Put64(offsetExtra, secondOffset);
+    std::string central;
+    auto centralEntry = [&](const std::string& headers, uint32_t offset, const std::string& entryName,
+                            const std::string& extra) {
+        central += std::string("PK\x01\x02", 4);
+        Put16(central, 45);
+        central += headers;
+        Put16(central, 0);  // comment
+        Put16(central, 0);  // disk
+        Put16(central, 0);  // internal attributes
+        Put32(central, 0);  // external attributes
+        Put32(central, offset);
+        central += entryName + extra;
+    };
+    centralEntry(common(static_cast<uint32_t>(zerosCrc), 0xffffffff, zerosName.size(), sizesExtra.size()), 0,
+                 zerosName, sizesExtra);
+    centralEntry(common(dataCrc, static_cast<uint32_t>(data.size()), name.size(), offsetExtra.size()), 0xffffffff,
+                 name, offsetExtra);
+    const uint64_t centralOffset = secondOffset + secondLocal.size();
+    std::string end = central + std::string("PK\x06\x06", 4);
+    Put64(end, 44);
+    Put16(end, 45);
+    Put16(end, 45);
+    Put32(end, 0);
+    Put32(end, 0);
+    Put64(end, 2);
+    Put64(end, 2);
+    Put64(end, central.size());
+    Put64(end, centralOffset);
+    end += std::string("PK\x06\x07", 4);
+    Put32(end, 0);
+    Put64(end, centralOffset + central.size());
+    Put32(end, 1);
+    end += std::string("PK\x05\x06", 4);
+    Put16(end, 0);
+    Put16(end, 0);
+    Put16(end, 2);
+    Put16(end, 2);
+    Put32(end, static_cast<uint32_t>(central.size()));
+    Put32(end, 0xffffffff);
+    Put16(end, 0);
+    // the zero bytes are a hole made by lengthening the file
+    WriteBytes(archive, firstLocal);
+    fs::resize_file(archive, secondOffset);
+    std::ofstream out(archive, std::ios::binary | std::ios::app);
+    out.write(secondLocal.data(), static_cast<std::streamsize>(secondLocal.size()));
+    out.write(end.data(), static_cast<std::streamsize>(end.size()));
 }
 
 std::vector<EntryFacts> ReadArchive(const fs::path& archive)

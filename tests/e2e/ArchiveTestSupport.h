@@ -31,6 +31,10 @@ struct RawEntry {
     uint32_t crc = 0;
 };
 void WriteRawArchive(const std::filesystem::path& archive, const std::vector<RawEntry>& entries);
+// An archive beyond 4 GiB in Zip64 form, made as a sparse file: first a stored entry of
+// `zeroBytes` zero bytes, then the stored entry `name` holding `data`, which begins beyond 4 GiB.
+void WriteLargeSparseArchive(const std::filesystem::path& archive, uint64_t zeroBytes, const std::string& name,
+                             const std::string& data);
 // Raw deflate of `data` at `level`, and its CRC-32.
 std::string Deflated(const std::string& data, int level = 9);
 uint32_t Crc32(const std::string& data);

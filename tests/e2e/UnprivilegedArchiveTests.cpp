@@ -38,18 +38,23 @@ TEST_F(UnprivilegedArchiveTest, AnArchiveThatCannotBeReplacedStaysAsItWas)
 
 TEST_F(UnprivilegedArchiveTest, AReplacementThatFailsToBeWrittenKeepsTheOldArchive)
 {
-    WriteArchive(root / "a.zip", {{"old.txt", "old"}});
-    GiveToUnprivilegedUser(root / "a.zip");
     WriteBytes(root / "secret.txt", "secret");
     fs::permissions(root / "secret.txt", fs::perms::none);
-    // the file cannot be read when the new archive is written: the old one stays whole
     const std::string failure = "-062 (Can't write zip archive - " + P("a.zip") + ")";
-    EXPECT_EQ(Unprivileged("Kestr_Zip", {P("new.txt") + "\r" + P("secret.txt"), P("a.zip"), "", "replaceSilently"}),
-              failure + "|" + failure);
-    EXPECT_EQ(EntryNames(root / "a.zip"), std::vector<std::string>{"old.txt"});
-    std::vector<std::string> left = TreeOf(root);
-    EXPECT_EQ(std::count_if(left.begin(), left.end(), [](const std::string& item) { return item.rfind("a.zip", 0) == 0; }), 1)
-        << "no temporary archive stays";
+    // the file cannot be read when the new archive is written: the old one stays whole, replaced
+    // or extended
+    for (const char* word : {"replaceSilently", "append"}) {
+        WriteArchive(root / "a.zip", {{"old.txt", "old"}});
+        GiveToUnprivilegedUser(root / "a.zip");
+        EXPECT_EQ(Unprivileged("Kestr_Zip", {P("new.txt") + "\r" + P("secret.txt"), P("a.zip"), "", word}),
+                  failure + "|" + failure)
+            << word;
+        EXPECT_EQ(EntryNames(root / "a.zip"), std::vector<std::string>{"old.txt"}) << word;
+        std::vector<std::string> left = TreeOf(root);
+        EXPECT_EQ(std::count_if(left.begin(), left.end(), [](const std::string& item) { return item.rfind("a.zip", 0) == 0; }),
+                  1)
+            << word << ": no temporary archive stays";
+    }
 }
 
 TEST_F(UnprivilegedArchiveTest, AFolderThatCannotBeWalkedIsAnUnknownErrorAndWritesNothing)
