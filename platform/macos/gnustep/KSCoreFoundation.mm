@@ -6,6 +6,8 @@
 unsigned long CFStringConvertEncodingToNSStringEncoding(CFStringEncoding encoding)
 {
     switch (encoding) {
+    case kCFStringEncodingUTF8:
+        return NSUTF8StringEncoding;
     case kCFStringEncodingUTF32LE:
         return NSUTF32LittleEndianStringEncoding;
     default:

@@ -3,6 +3,7 @@
 // the requests go to the request record and answer the statuses the settings choose.
 #include <CoreServices/CoreServices.h>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -86,4 +87,19 @@ OSStatus FSUnmountVolumeSync(FSVolumeRefNum volume, OptionBits flags, pid_t* dis
 OSStatus FSEjectVolumeSync(FSVolumeRefNum volume, OptionBits flags, pid_t* dissenter)
 {
     return Request("FSEjectVolumeSync", volume, flags, dissenter, ksgnustep::kEjectStatusSetting);
+}
+
+OSErr Gestalt(OSType selector, SInt32* response)
+{
+    const OSType selectors[] = {gestaltSystemVersionMajor, gestaltSystemVersionMinor, gestaltSystemVersionBugFix};
+    int numbers[3] = {0, 0, 0};
+    std::sscanf(ksgnustep::SystemVersion().c_str(), "%d.%d.%d", &numbers[0], &numbers[1], &numbers[2]);
+    for (int i = 0; i < 3; ++i) {
+        if (selector == selectors[i]) {
+            if (response)
+                *response = numbers[i];
+            return noErr;
+        }
+    }
+    return gestaltUndefSelectorErr;
 }

@@ -16,6 +16,11 @@ std::string BootVolumeName()
     return Setting(kBootVolumeNameSetting, "Macintosh HD");
 }
 
+std::string SystemVersion()
+{
+    return Setting(kSystemVersionSetting, "14.0.0");
+}
+
 std::string MountTablePath()
 {
     return Setting(kMountTableSetting, "/proc/self/mounts");

@@ -28,7 +28,11 @@ constexpr const char* kRequestRecordSetting = "KESTRUNE_STANDIN_RECORD";
 // alert is shown and waits for a real user.
 constexpr const char* kAlertAnswerSetting = "KESTRUNE_ALERT_ANSWER";
 
+// The system version Gestalt answers, "major.minor.bugfix"; default "14.0.0".
+constexpr const char* kSystemVersionSetting = "KESTRUNE_SYSTEM_VERSION";
+
 std::string BootVolumeName();
+std::string SystemVersion();
 std::string MountTablePath();
 std::string VolumesFolder();
 std::string AlertAnswer();

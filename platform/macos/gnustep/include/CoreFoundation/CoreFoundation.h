@@ -18,7 +18,7 @@ typedef struct __CFDictionary* CFMutableDictionaryRef;
 
 #define kCFAllocatorDefault ((CFAllocatorRef)0)
 
-enum { kCFStringEncodingUTF32LE = 0x1c000100 };
+enum { kCFStringEncodingUTF8 = 0x08000100, kCFStringEncodingUTF32LE = 0x1c000100 };
 
 unsigned long CFStringConvertEncodingToNSStringEncoding(CFStringEncoding encoding);
 /* A new URL the caller releases; null when the text is no URL. */

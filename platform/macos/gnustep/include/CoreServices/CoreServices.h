@@ -1,5 +1,5 @@
 /* The File Manager's volume calls the macOS layer makes, which do not exist here: our stand-ins
-   over the mount table (KSCoreServices.cpp). */
+   over the mount table (KSCoreServices.cpp); and the system version through Gestalt. */
 #pragma once
 
 #include <stdint.h>
@@ -12,6 +12,8 @@ extern "C" {
 typedef uint8_t UInt8;
 typedef uint32_t UInt32;
 typedef int16_t SInt16;
+typedef int32_t SInt32;
+typedef uint32_t OSType;
 typedef int16_t OSErr;
 typedef int32_t OSStatus;
 typedef uint32_t OptionBits;
@@ -36,6 +38,13 @@ OSErr FSGetVolumeInfo(FSVolumeRefNum volume, ItemCount volumeIndex, FSVolumeRefN
 OSStatus FSRefMakePath(const FSRef* ref, UInt8* path, UInt32 pathBufferSize);
 OSStatus FSUnmountVolumeSync(FSVolumeRefNum volume, OptionBits flags, pid_t* dissenter);
 OSStatus FSEjectVolumeSync(FSVolumeRefNum volume, OptionBits flags, pid_t* dissenter);
+
+enum { /* 'sys1', 'sys2', 'sys3' */
+    gestaltSystemVersionMajor = 0x73797331, gestaltSystemVersionMinor = 0x73797332, gestaltSystemVersionBugFix = 0x73797333
+};
+enum { gestaltUndefSelectorErr = -5551 };
+/* The three numbers of the system version; other selectors answer gestaltUndefSelectorErr. */
+OSErr Gestalt(OSType selector, SInt32* response);
 
 #ifdef __cplusplus
 }

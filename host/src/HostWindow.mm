@@ -1,0 +1,151 @@
+#include "kshost/HostWindow.h"
+
+#import <AppKit/AppKit.h>
+#import <GNUstepGUI/GSDisplayServer.h>
+#include <objc/runtime.h>
+
+namespace kshost {
+
+struct HostWindow::Parts {
+    NSWindow* window = nil;
+};
+
+namespace {
+
+// Handles the events that are pending, or arrive within `seconds`.
+void HandleEvents(double seconds)
+{
+    NSDate* until = [NSDate dateWithTimeIntervalSinceNow:seconds];
+    while (NSEvent* event = [NSApp nextEventMatchingMask:NSAnyEventMask untilDate:until inMode:NSDefaultRunLoopMode
+                                                 dequeue:YES])
+        [NSApp sendEvent:event];
+}
+
+// Sets an instance variable that has no setter, as the window server's side of a drag does.
+template <class Value>
+void SetInstanceVariable(id object, const char* name, const Value& value)
+{
+    Ivar variable = class_getInstanceVariable([object class], name);
+    if (variable)
+        *reinterpret_cast<Value*>(reinterpret_cast<char*>(object) + ivar_getOffset(variable)) = value;
+}
+
+void PostDragEvent(NSWindow* window, NSPoint location, GSAppKitSubtype subtype)
+{
+    NSEvent* event = [NSEvent otherEventWithType:NSAppKitDefined
+                                        location:location
+                                   modifierFlags:0
+                                       timestamp:0
+                                    windowNumber:[window windowNumber]
+                                         context:GSCurrentContext()
+                                         subtype:subtype
+                                           data1:0
+                                           data2:NSDragOperationCopy];
+    [NSApp postEvent:event atStart:NO];
+    HandleEvents(0.02);
+}
+
+}  // namespace
+
+HostWindow::HostWindow(double width, double height) : mParts(new Parts)
+{
+    NSAutoreleasePool* pool = [[NSAutoreleasePool alloc] init];
+    [NSApplication sharedApplication];
+    [NSApp finishLaunching];
+    mParts->window = [[NSWindow alloc] initWithContentRect:NSMakeRect(80, 80, width, height)
+                                                 styleMask:NSTitledWindowMask | NSResizableWindowMask
+                                                   backing:NSBackingStoreBuffered
+                                                     defer:NO];
+    [mParts->window setTitle:@"Kestrune host"];
+    [mParts->window setReleasedWhenClosed:NO];
+    [mParts->window makeKeyAndOrderFront:nil];
+    [mParts->window makeMainWindow];
+    for (int i = 0; i < 100 && [NSApp mainWindow] != mParts->window; ++i)
+        HandleEvents(0.02);
+    [pool release];
+}
+
+HostWindow::~HostWindow()
+{
+    NSAutoreleasePool* pool = [[NSAutoreleasePool alloc] init];
+    [mParts->window close];
+    [mParts->window release];
+    HandleEvents(0.02);
+    [pool release];
+}
+
+bool HostWindow::IsMain() const
+{
+    NSAutoreleasePool* pool = [[NSAutoreleasePool alloc] init];
+    bool main = [NSApp mainWindow] == mParts->window;
+    [pool release];
+    return main;
+}
+
+std::string HostWindow::ViewClassAt(double x, double y) const
+{
+    NSAutoreleasePool* pool = [[NSAutoreleasePool alloc] init];
+    NSView* view = [[mParts->window contentView] hitTest:NSMakePoint(x, y)];
+    std::string name = view ? [NSStringFromClass([view class]) UTF8String] : "";
+    [pool release];
+    return name;
+}
+
+std::pair<double, double> HostWindow::ViewSizeAt(double x, double y) const
+{
+    NSAutoreleasePool* pool = [[NSAutoreleasePool alloc] init];
+    NSView* view = [[mParts->window contentView] hitTest:NSMakePoint(x, y)];
+    NSSize size = view ? [view frame].size : NSZeroSize;
+    [pool release];
+    return {size.width, size.height};
+}
+
+void HostWindow::Drop(const std::vector<std::string>& paths, double x, double y, bool asFileNames)
+{
+    NSAutoreleasePool* pool = [[NSAutoreleasePool alloc] init];
+    NSMutableArray* items = [NSMutableArray array];
+    for (const std::string& path : paths)
+        [items addObject:[NSString stringWithUTF8String:path.c_str()]];
+    // a pasteboard of its own: another process may be dragging at the same time
+    NSPasteboard* pasteboard = [NSPasteboard pasteboardWithUniqueName];
+    if (asFileNames) {
+        [pasteboard declareTypes:[NSArray arrayWithObject:NSFilenamesPboardType] owner:nil];
+        [pasteboard setPropertyList:items forType:NSFilenamesPboardType];
+    } else {
+        [pasteboard declareTypes:[NSArray arrayWithObject:NSStringPboardType] owner:nil];
+        [pasteboard setString:[items componentsJoinedByString:@"\n"] forType:NSStringPboardType];
+    }
+    NSView* content = [mParts->window contentView];
+    NSPoint location = [content convertPoint:NSMakePoint(x, [content frame].size.height - y) toView:nil];
+    // what the window server's side of a drag records: the pasteboard, the window, the point
+    id<NSDraggingInfo> info = [GSServerForWindow(mParts->window) dragInfo];
+    SetInstanceVariable(info, "dragPasteboard", pasteboard);
+    SetInstanceVariable(info, "destWindow", mParts->window);
+    SetInstanceVariable(info, "dragPoint", location);
+    PostDragEvent(mParts->window, location, GSAppKitDraggingEnter);
+    PostDragEvent(mParts->window, location, GSAppKitDraggingUpdate);
+    PostDragEvent(mParts->window, location, GSAppKitDraggingDrop);
+    SetInstanceVariable(info, "destWindow", static_cast<NSWindow*>(nil));
+    SetInstanceVariable(info, "dragPasteboard", static_cast<NSPasteboard*>(nil));
+    [pasteboard releaseGlobally];
+    [pool release];
+}
+
+void HostWindow::Resize(double width, double height)
+{
+    NSAutoreleasePool* pool = [[NSAutoreleasePool alloc] init];
+    NSRect frame = [mParts->window frameRectForContentRect:NSMakeRect(0, 0, width, height)];
+    frame.origin = [mParts->window frame].origin;
+    [mParts->window setFrame:frame display:YES];
+    HandleEvents(0.02);
+    [pool release];
+}
+
+void HostWindow::RunEvents(double seconds) const
+{
+    NSAutoreleasePool* pool = [[NSAutoreleasePool alloc] init];
+    HandleEvents(seconds);
+    [pool release];
+}
+
+}  // namespace kshost
