@@ -4,6 +4,62 @@
 #import <GNUstepGUI/GSDisplayServer.h>
 #include <objc/runtime.h>
 
+// The pasteboard of one drag from another application, held in this process: the pasteboard
+// server is shared by every GNUstep program of the user, and test programs run side by side.
+@interface KSHostDragPasteboard : NSPasteboard {
+    NSString* type;
+    id value;
+}
+- (void)offer:(id)item ofType:(NSString*)itemType;
+@end
+
+@implementation KSHostDragPasteboard
+
+- (void)dealloc
+{
+    [type release];
+    [value release];
+    [super dealloc];
+}
+
+- (void)offer:(id)item ofType:(NSString*)itemType
+{
+    type = [itemType copy];
+    value = [item retain];
+}
+
+- (NSArray*)types
+{
+    return [NSArray arrayWithObject:type];
+}
+
+- (NSString*)availableTypeFromArray:(NSArray*)types
+{
+    return [types containsObject:type] ? type : nil;
+}
+
+- (id)propertyListForType:(NSString*)dataType
+{
+    return [dataType isEqual:type] ? value : nil;
+}
+
+- (NSString*)stringForType:(NSString*)dataType
+{
+    return [dataType isEqual:type] && [value isKindOfClass:[NSString class]] ? value : nil;
+}
+
+- (NSData*)dataForType:(NSString*)dataType
+{
+    if (![dataType isEqual:type])
+        return nil;
+    if ([value isKindOfClass:[NSString class]])
+        return [value dataUsingEncoding:NSUTF8StringEncoding];
+    return [NSPropertyListSerialization dataFromPropertyList:value format:NSPropertyListXMLFormat_v1_0
+                                            errorDescription:NULL];
+}
+
+@end
+
 namespace kshost {
 
 struct HostWindow::Parts {
@@ -30,7 +86,8 @@ void SetInstanceVariable(id object, const char* name, const Value& value)
         *reinterpret_cast<Value*>(reinterpret_cast<char*>(object) + ivar_getOffset(variable)) = value;
 }
 
-void PostDragEvent(NSWindow* window, NSPoint location, GSAppKitSubtype subtype)
+// Hands the application a drag event of the window server's, and waits until it is handled.
+void SendDragEvent(NSWindow* window, NSPoint location, GSAppKitSubtype subtype)
 {
     NSEvent* event = [NSEvent otherEventWithType:NSAppKitDefined
                                         location:location
@@ -41,8 +98,8 @@ void PostDragEvent(NSWindow* window, NSPoint location, GSAppKitSubtype subtype)
                                          subtype:subtype
                                            data1:0
                                            data2:NSDragOperationCopy];
-    [NSApp postEvent:event atStart:NO];
-    HandleEvents(0.02);
+    [NSApp sendEvent:event];
+    HandleEvents(0.01);
 }
 
 }  // namespace
@@ -106,15 +163,12 @@ void HostWindow::Drop(const std::vector<std::string>& paths, double x, double y,
     NSMutableArray* items = [NSMutableArray array];
     for (const std::string& path : paths)
         [items addObject:[NSString stringWithUTF8String:path.c_str()]];
-    // a pasteboard of its own: another process may be dragging at the same time
-    NSPasteboard* pasteboard = [NSPasteboard pasteboardWithUniqueName];
-    if (asFileNames) {
-        [pasteboard declareTypes:[NSArray arrayWithObject:NSFilenamesPboardType] owner:nil];
-        [pasteboard setPropertyList:items forType:NSFilenamesPboardType];
-    } else {
-        [pasteboard declareTypes:[NSArray arrayWithObject:NSStringPboardType] owner:nil];
-        [pasteboard setString:[items componentsJoinedByString:@"\n"] forType:NSStringPboardType];
-    }
+    // the drag's pasteboard as the window server's side fills it from the other application
+    KSHostDragPasteboard* pasteboard = [[[KSHostDragPasteboard alloc] init] autorelease];
+    if (asFileNames)
+        [pasteboard offer:items ofType:NSFilenamesPboardType];
+    else
+        [pasteboard offer:[items componentsJoinedByString:@"\n"] ofType:NSStringPboardType];
     NSView* content = [mParts->window contentView];
     NSPoint location = [content convertPoint:NSMakePoint(x, [content frame].size.height - y) toView:nil];
     // what the window server's side of a drag records: the pasteboard, the window, the point
@@ -122,12 +176,11 @@ void HostWindow::Drop(const std::vector<std::string>& paths, double x, double y,
     SetInstanceVariable(info, "dragPasteboard", pasteboard);
     SetInstanceVariable(info, "destWindow", mParts->window);
     SetInstanceVariable(info, "dragPoint", location);
-    PostDragEvent(mParts->window, location, GSAppKitDraggingEnter);
-    PostDragEvent(mParts->window, location, GSAppKitDraggingUpdate);
-    PostDragEvent(mParts->window, location, GSAppKitDraggingDrop);
+    SendDragEvent(mParts->window, location, GSAppKitDraggingEnter);
+    SendDragEvent(mParts->window, location, GSAppKitDraggingUpdate);
+    SendDragEvent(mParts->window, location, GSAppKitDraggingDrop);
     SetInstanceVariable(info, "destWindow", static_cast<NSWindow*>(nil));
     SetInstanceVariable(info, "dragPasteboard", static_cast<NSPasteboard*>(nil));
-    [pasteboard releaseGlobally];
     [pool release];
 }
 
