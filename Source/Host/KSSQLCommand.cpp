@@ -59,21 +59,28 @@ bool KSSQLCommand::is_ddl_command() const
 
 void KSSQLCommand::execute(const fmx::ExprEnv& environment, const fmx::DataVect& parameters, bool textResult)
 {
-    bool schema = is_ddl_command();
     fmx::DataVectUniquePtr arguments;
     if (parameters.Size() > 4)
         arguments->PushBack(parameters.At(4));
-    if (schema && !mDeferred) {
+    if (is_ddl_command() && !mDeferred) {
         auto copy = std::make_unique<KSSQLCommand>(*mStatement, *mDatabase);
         copy->mDeferred = true;
+        for (fmx::uint32 i = 0; i < arguments->Size(); ++i)
+            copy->mParameters->PushBack(arguments->At(i));
         std::lock_guard<std::mutex> guard(pendingLock);
         ks_ddl_commands.push_back(std::move(copy));
         return;
     }
-    fmx::errcode code = textResult ? environment.ExecuteFileSQLTextResult(*mStatement, *mDatabase, *mParameters, *mResult,
+    Run(environment, *arguments, textResult);
+}
+
+// Runs the statement now; the arguments are always bound by the engine, never put into its text.
+void KSSQLCommand::Run(const fmx::ExprEnv& environment, const fmx::DataVect& arguments, bool textResult)
+{
+    fmx::errcode code = textResult ? environment.ExecuteFileSQLTextResult(*mStatement, *mDatabase, arguments, *mResult,
                                                                          mColumnSeparator, mRowSeparator)
-                                   : RunContainerQuery(environment, *arguments);
-    if (schema)
+                                   : RunContainerQuery(environment, arguments);
+    if (mDeferred)
         ks_last_ddl_error = code;
     else
         ks_last_error = code;
@@ -96,7 +103,7 @@ void KSSQLCommand::execute()
 {
     fmx::ExprEnvUniquePtr environment;
     BindToCurrentContext(*environment);  // its answer is not looked at
-    execute(*environment, *mParameters, true);
+    Run(*environment, *mParameters, true);
 }
 
 fmx::TextUniquePtr KSSQLCommand::get_text_result()
@@ -117,6 +124,13 @@ fmx::DataUniquePtr KSSQLCommand::get_data_result() const
 std::vector<char> KSSQLCommand::get_vector_result() const
 {
     if (mDeferred)
+        return {};
+    // a text answer as its UTF-8 bytes; a container answer as its first stream
+    if (mResult->GetNativeType() != fmx::Data::kDTBinary) {
+        std::string text = TextAsUTF8String(mResult->GetAsText());
+        return std::vector<char>(text.begin(), text.end());
+    }
+    if (mResult->GetBinaryData().GetCount() == 0)
         return {};
     return DataAsVectorChar(*mResult, 0);
 }

@@ -24,11 +24,12 @@ public:
     std::vector<char> get_vector_result() const;
 
 private:
+    void Run(const fmx::ExprEnv& environment, const fmx::DataVect& arguments, bool textResult);
     fmx::errcode RunContainerQuery(const fmx::ExprEnv& environment, const fmx::DataVect& arguments);
 
     fmx::TextUniquePtr mStatement;
     fmx::TextUniquePtr mDatabase;
-    fmx::DataVectUniquePtr mParameters;
+    fmx::DataVectUniquePtr mParameters;  // the bound arguments of a queued statement
     fmx::DataUniquePtr mResult;
     fmx::uint16 mColumnSeparator = 9;
     fmx::uint16 mRowSeparator = 13;

@@ -123,7 +123,7 @@ TEST(WindowsRegistry, ExecuteSQLFollowsId314WithItsTextsInCRLF)
     EXPECT_EQ(sql.minArgs, 1);
     EXPECT_EQ(sql.maxArgs, 15);
     EXPECT_FALSE(sql.hidden);
-    EXPECT_EQ(sql.function, nullptr);  // registered once the SQL function is built
+    EXPECT_NE(sql.function, nullptr);
 
     KSFuncString::InitializeResources();
     EXPECT_EQ(RegistryText(KSFuncString::getName, 1121), "Kestr_ExecuteSQL");

@@ -128,6 +128,16 @@ TEST_F(SQLCommandTest, TheFifthParameterIsBoundWhenTheCallHasIt)
     EXPECT_EQ(ks_last_error, 0);
 }
 
+TEST_F(SQLCommandTest, TextResultsAndQueuedStatementsBindTheFifthParameterToo)
+{
+    using kshost::Value;
+    const std::vector<Value> args = {Value::Text(""), Value::Text(""), Value::Text(""), Value::Text(""), Value::Text("Bo")};
+    EXPECT_EQ(Text(*Run("SELECT age FROM people WHERE name = ?", true, nullptr, nullptr, args)), "7");
+    Run("CREATE VIEW bo AS SELECT age FROM people WHERE name = 'Bo' OR name = ?", true, nullptr, nullptr, args);
+    SendIdle(fmx::kFMXT_UserIdle);
+    EXPECT_EQ(ks_last_ddl_error, 8310);  // a schema statement takes no bound value, and the engine says so
+}
+
 TEST_F(SQLCommandTest, EngineErrorsReachTheLastError)
 {
     Run("SELECT nothing FROM nowhere");
