@@ -74,6 +74,13 @@ protected:
         PluginTest::TearDown();
     }
 
+    void RestartOnAServerHost()
+    {
+        Stop();
+        kshost::HostOptions server;
+        server.applicationType = kFMXT_Server;
+        Start(server);
+    }
     std::string P(const std::string& name) const { return (root / name).make_preferred().string(); }
     std::string R(const std::string& name) const { return HostReference(root / name); }
     std::string RF(const std::string& name) const { return HostReference(root / name, true); }
@@ -354,10 +361,7 @@ TEST_F(CopyTest, AReplaceWhoseCopyFailsKeepsTheOldDestination)
 
 TEST_F(CopyTest, ReplaceAskOnAServerHostFailsWithoutAsking)
 {
-    Stop();
-    kshost::HostOptions server;
-    server.applicationType = kFMXT_Server;
-    Start(server);
+    RestartOnAServerHost();
     Make("a.txt", "new");
     Make("b.txt", "old");
     kshost::AnswerAlerts("Yes");
@@ -367,10 +371,7 @@ TEST_F(CopyTest, ReplaceAskOnAServerHostFailsWithoutAsking)
 
 TEST_F(CopyTest, OnAServerHostNothingIsAskedAndUpdatesAreSkipped)
 {
-    Stop();
-    kshost::HostOptions server;
-    server.applicationType = kFMXT_Server;
-    Start(server);
+    RestartOnAServerHost();
     Make("a.txt", "new");
     Make("b.txt", "old");
     fs::last_write_time(root / "b.txt", fs::last_write_time(root / "a.txt") - std::chrono::hours(1));
@@ -550,10 +551,7 @@ TEST_F(DeleteTest, Refusals)
 
 TEST_F(DeleteTest, AskingOnAServerHostSkipsEverything)
 {
-    Stop();
-    kshost::HostOptions server;
-    server.applicationType = kFMXT_Server;
-    Start(server);
+    RestartOnAServerHost();
     Make("a.txt", "a");
     kshost::AnswerAlerts("Yes");
     EXPECT_EQ(Try("Kestr_Delete", {P("a.txt"), ""}), Both(Report(kOK, {}, {}, {R("a.txt")})));
