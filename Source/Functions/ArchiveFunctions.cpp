@@ -35,7 +35,7 @@ constexpr const wchar_t* kCannotWriteArchiveAt = L"Can't write zip archive - ";
 constexpr const wchar_t* kDialogCancelledAt = L"Dialog cancelled - ";
 constexpr const wchar_t* kCannotOpenArchiveAt = L"Can't open zip archive - ";
 
-// A failure that still ends the call normally: its text is logged and becomes the result.
+// A failure that still ends the call normally: its text is logged, stored and becomes the result.
 KSCallEnd Failed(KSCall& call, fmx::Data& result, short code, const std::wstring& text)
 {
     call.Set(code, text);
@@ -44,11 +44,10 @@ KSCallEnd Failed(KSCall& call, fmx::Data& result, short code, const std::wstring
     return KSCallEnd::Finish;
 }
 
-// The list's failures: the text is logged and stored, the result is empty.
+// The list's failures: as Failed, with the empty result.
 KSCallEnd FailedWithoutNames(KSCall& call, fmx::Data& result, short code, const std::wstring& text)
 {
-    call.Set(code, text);
-    KS_LOG(error) << text;
+    Failed(call, result, code, text);
     SetResult(std::wstring(), result);
     return KSCallEnd::Finish;
 }

@@ -41,6 +41,35 @@ void Put64(std::string& out, uint64_t value)
     Put32(out, static_cast<uint32_t>(value >> 32));
 }
 
+// An entry of the central directory: its headers as the local header has them (from the version
+// needed to the extra field's length), its local header's offset, then its name and extra field.
+void PutCentralEntry(std::string& central, uint32_t madeBy, const std::string& headers, uint32_t offset,
+                     const std::string& nameAndExtra)
+{
+    central += std::string("PK\x01\x02", 4);
+    Put16(central, madeBy);
+    central += headers;
+    Put16(central, 0);  // comment
+    Put16(central, 0);  // disk
+    Put16(central, 0);  // internal attributes
+    Put32(central, 0);  // external attributes
+    Put32(central, offset);
+    central += nameAndExtra;
+}
+
+// The end of central directory record.
+void PutEndRecord(std::string& out, uint32_t entries, uint32_t centralSize, uint32_t centralOffset)
+{
+    out += std::string("PK\x05\x06", 4);
+    Put16(out, 0);
+    Put16(out, 0);
+    Put16(out, entries);
+    Put16(out, entries);
+    Put32(out, centralSize);
+    Put32(out, centralOffset);
+    Put16(out, 0);
+}
+
 uint32_t Get16(const std::string& in, size_t at)
 {
     return static_cast<uint8_t>(in[at]) | static_cast<uint32_t>(static_cast<uint8_t>(in[at + 1])) << 8;
@@ -135,25 +164,11 @@ void WriteRawArchive(const fs::path& archive, const std::vector<RawEntry>& entri
         Put16(common, static_cast<uint32_t>(entry.name.size()));
         Put16(common, 0);  // extra field
         bytes += std::string("PK\x03\x04", 4) + common + entry.name + entry.stored;
-        central += std::string("PK\x01\x02", 4);
-        Put16(central, 20);  // made by
-        central += common;
-        Put16(central, 0);  // comment
-        Put16(central, 0);  // disk
-        Put16(central, 0);  // internal attributes
-        Put32(central, 0);  // external attributes
-        Put32(central, offset);
-        central += entry.name;
+        PutCentralEntry(central, 20, common, offset, entry.name);
     }
     const uint32_t centralOffset = static_cast<uint32_t>(bytes.size());
-    bytes += central + std::string("PK\x05\x06", 4);
-    Put16(bytes, 0);
-    Put16(bytes, 0);
-    Put16(bytes, static_cast<uint32_t>(entries.size()));
-    Put16(bytes, static_cast<uint32_t>(entries.size()));
-    Put32(bytes, static_cast<uint32_t>(central.size()));
-    Put32(bytes, centralOffset);
-    Put16(bytes, 0);
+    bytes += central;
+    PutEndRecord(bytes, static_cast<uint32_t>(entries.size()), static_cast<uint32_t>(central.size()), centralOffset);
     WriteBytes(archive, bytes);
 }
 
@@ -200,22 +215,10 @@ void WriteLargeSparseArchive(const fs::path& archive, uint64_t zeroBytes, const 
     Put16(offsetExtra, 8);
     Put64(offsetExtra, secondOffset);
     std::string central;
-    auto centralEntry = [&](const std::string& headers, uint32_t offset, const std::string& entryName,
-                            const std::string& extra) {
-        central += std::string("PK\x01\x02", 4);
-        Put16(central, 45);
-        central += headers;
-        Put16(central, 0);  // comment
-        Put16(central, 0);  // disk
-        Put16(central, 0);  // internal attributes
-        Put32(central, 0);  // external attributes
-        Put32(central, offset);
-        central += entryName + extra;
-    };
-    centralEntry(common(static_cast<uint32_t>(zerosCrc), 0xffffffff, zerosName.size(), sizesExtra.size()), 0,
-                 zerosName, sizesExtra);
-    centralEntry(common(dataCrc, static_cast<uint32_t>(data.size()), name.size(), offsetExtra.size()), 0xffffffff,
-                 name, offsetExtra);
+    PutCentralEntry(central, 45, common(static_cast<uint32_t>(zerosCrc), 0xffffffff, zerosName.size(), sizesExtra.size()),
+                    0, zerosName + sizesExtra);
+    PutCentralEntry(central, 45, common(dataCrc, static_cast<uint32_t>(data.size()), name.size(), offsetExtra.size()),
+                    0xffffffff, name + offsetExtra);
     const uint64_t centralOffset = secondOffset + secondLocal.size();
     std::string end = central + std::string("PK\x06\x06", 4);
     Put64(end, 44);
@@ -231,14 +234,7 @@ void WriteLargeSparseArchive(const fs::path& archive, uint64_t zeroBytes, const 
     Put32(end, 0);
     Put64(end, centralOffset + central.size());
     Put32(end, 1);
-    end += std::string("PK\x05\x06", 4);
-    Put16(end, 0);
-    Put16(end, 0);
-    Put16(end, 2);
-    Put16(end, 2);
-    Put32(end, static_cast<uint32_t>(central.size()));
-    Put32(end, 0xffffffff);
-    Put16(end, 0);
+    PutEndRecord(end, 2, static_cast<uint32_t>(central.size()), 0xffffffff);
     // the zero bytes are a hole made by lengthening the file
     WriteBytes(archive, firstLocal);
     fs::resize_file(archive, secondOffset);
