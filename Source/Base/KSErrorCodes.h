@@ -43,6 +43,7 @@ constexpr short kCannotWriteFile = -62;           // can't write file / zip arch
 constexpr short kHandleDiskFull = -63;            // the system's "disk full" of a handle (no text)
 constexpr short kInvalidDiskDrive = -66;
 constexpr short kDeviceNotReady = -67;
+constexpr short kInvalidFilter = -68;           // a file-type filter text that does not parse
 constexpr short kInternalError = -71;
 constexpr short kDialogCancelled = -72;
 constexpr short kFileAlreadyExists = -75;

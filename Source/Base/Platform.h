@@ -154,6 +154,25 @@ bool RemoveDropReception();
 // Answers 1, 2 or 3 for the button pressed (default, alternate, other), 0 otherwise.
 short DisplayDialog(WStringPtr title, WStringPtr message, WStringPtr defaultButton, WStringPtr alternateButton,
                     WStringPtr otherButton);
+// The file dialog's open and save panels. `filter` is a file-type filter text (KSFileTypeFilter.h);
+// the three further texts are unused. The chosen paths are appended to `paths`. Answer 0 chosen,
+// -68 the filter is invalid (no panel shown), -72 cancelled, -50 (Windows) a bad file name.
+short ShowOpenDialogEx(const std::wstring& title, const std::wstring& filter, const std::wstring& initialFolder,
+                       const std::wstring& text1, const std::wstring& text2, const std::wstring& text3, bool multiple,
+                       std::wstring& defaultFileName, std::vector<std::wstring>& paths, bool allowPackages);
+short ShowSaveDialogEx(const std::wstring& title, const std::wstring& filter, const std::wstring& initialFolder,
+                       const std::wstring& text1, const std::wstring& text2, const std::wstring& text3,
+                       std::wstring& defaultFileName, std::vector<std::wstring>& paths);
+// The folder chooser: 0 with the chosen folder written, -72 cancelled (`folder` unchanged).
+short SelectFolder_OLD(WStringPtr title, WStringPtr initialFolder, std::wstring& folder);
+// Files (several) or one folder; the chosen paths joined by CR. 0 chosen, -72 cancelled.
+short SelectFileOrFolder_OLD(WStringPtr title, WStringPtr initialFolder, bool files, std::wstring& paths);
+short SelectFileOrFolder(const std::wstring& title, const std::wstring& initialFolder, bool multiple, bool files,
+                         std::vector<std::wstring>& paths);
+// The chosen path, or empty when cancelled.
+WStringPtr SaveFileDialog(WStringPtr title, WStringPtr fileName, WStringPtr initialFolder);
+// The system's information window of the item at `path`: 0, or the build's failure code.
+short DisplayInfoDialog(const std::wstring& path);
 short DisplayProgressDialog(const std::wstring& title, const std::wstring& text, long maximum, bool canCancel);
 short UpdateProgressDialog(long total);
 short UpdateProgressDialog(long value, const std::wstring& text);

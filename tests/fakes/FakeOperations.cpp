@@ -287,6 +287,75 @@ short DisplayDialog(WStringPtr title, WStringPtr message, WStringPtr defaultButt
         .value_or(kserr::kNoError);
 }
 
+// The file and folder dialogs give the scripted paths (texts, or text for the one-text forms)
+// unless an answer is scripted.
+namespace {
+
+short GivePaths(const char* name, const std::optional<short>& scripted, std::vector<std::wstring>& paths)
+{
+    if (scripted)
+        return *scripted;
+    const auto& chosen = fake::ScriptOf(name).texts;
+    if (chosen)
+        paths.insert(paths.end(), chosen->begin(), chosen->end());
+    return kserr::kNoError;
+}
+
+}  // namespace
+
+short ShowOpenDialogEx(const std::wstring& title, const std::wstring& filter, const std::wstring& initialFolder,
+                       const std::wstring& text1, const std::wstring& text2, const std::wstring& text3, bool multiple,
+                       std::wstring& defaultFileName, std::vector<std::wstring>& paths, bool allowPackages)
+{
+    const char* name = "ShowOpenDialogEx";
+    return GivePaths(name,
+                     fake::Record(name, {title, filter, initialFolder, text1, text2, text3, fake::Text(multiple),
+                                         defaultFileName, fake::Text(allowPackages)}),
+                     paths);
+}
+
+short ShowSaveDialogEx(const std::wstring& title, const std::wstring& filter, const std::wstring& initialFolder,
+                       const std::wstring& text1, const std::wstring& text2, const std::wstring& text3,
+                       std::wstring& defaultFileName, std::vector<std::wstring>& paths)
+{
+    const char* name = "ShowSaveDialogEx";
+    return GivePaths(name, fake::Record(name, {title, filter, initialFolder, text1, text2, text3, defaultFileName}),
+                     paths);
+}
+
+short SelectFolder_OLD(WStringPtr title, WStringPtr initialFolder, std::wstring& folder)
+{
+    const char* name = "SelectFolder_OLD";
+    return Give(fake::Record(name, {Text(title), Text(initialFolder)}), fake::ScriptOf(name).text, folder);
+}
+
+short SelectFileOrFolder_OLD(WStringPtr title, WStringPtr initialFolder, bool files, std::wstring& paths)
+{
+    const char* name = "SelectFileOrFolder_OLD";
+    return Give(fake::Record(name, {Text(title), Text(initialFolder), fake::Text(files)}), fake::ScriptOf(name).text,
+                paths);
+}
+
+short SelectFileOrFolder(const std::wstring& title, const std::wstring& initialFolder, bool multiple, bool files,
+                         std::vector<std::wstring>& paths)
+{
+    const char* name = "SelectFileOrFolder";
+    return GivePaths(name, fake::Record(name, {title, initialFolder, fake::Text(multiple), fake::Text(files)}), paths);
+}
+
+WStringPtr SaveFileDialog(WStringPtr title, WStringPtr fileName, WStringPtr initialFolder)
+{
+    const char* name = "SaveFileDialog";
+    std::wstring chosen;
+    Give(fake::Record(name, {Text(title), Text(fileName), Text(initialFolder)}), fake::ScriptOf(name).text, chosen);
+    return MakeWStringPtr(chosen);
+}
+
+short DisplayInfoDialog(const std::wstring& path)
+{
+    return fake::Record("DisplayInfoDialog", {path}).value_or(kserr::kNoError);
+}
+
 short DisplayProgressDialog(const std::wstring& title, const std::wstring& text, long maximum, bool canCancel)
 {
     return fake::Record("DisplayProgressDialog",

@@ -85,6 +85,13 @@ Operations EveryOperation()
     o.Add(CreateOutputFile);
     // dialogs and progress
     o.Add(DisplayDialog);
+    o.Add(ShowOpenDialogEx);
+    o.Add(ShowSaveDialogEx);
+    o.Add(SelectFolder_OLD);
+    o.Add(SelectFileOrFolder_OLD);
+    o.Add(SelectFileOrFolder);
+    o.Add(SaveFileDialog);
+    o.Add(DisplayInfoDialog);
     o.Add(DisplayProgressDialog);
     o.Add<short(long)>(UpdateProgressDialog);
     o.Add<short(long, const std::wstring&)>(UpdateProgressDialog);
