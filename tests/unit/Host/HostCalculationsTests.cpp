@@ -1,5 +1,6 @@
 // Calculations evaluated by the host, and the host state read through them.
 #include <atomic>
+#include <chrono>
 #include <new>
 #include <thread>
 
@@ -192,13 +193,20 @@ TEST_F(HostCalculations, TheCallRecordIsReadOnceWhileMessagesReplaceIt)
     record.cCurrentEnv = BindAnything;
     FMX_ExternCallStruct* saved = gFMX_ExternCallPtr.load();
     std::atomic<bool> done{false};
+    std::atomic<bool> replacing{false};
     std::thread messages([&] {
+        replacing = true;
         while (!done)
             for (FMX_ExternCallStruct* next : {&record, static_cast<FMX_ExternCallStruct*>(nullptr)})
                 gFMX_ExternCallPtr = next;
     });
+    while (!replacing)
+        std::this_thread::yield();
+    // on a loaded machine the replacing thread may sit still for a while: read on until a record
+    // was found, within a bound
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     int bound = 0;
-    for (int i = 0; i < 200000; ++i)
+    for (int i = 0; i < 200000 || (bound == 0 && std::chrono::steady_clock::now() < limit); ++i)
         bound += BindToCurrentContext(*environment) == 0;
     done = true;
     messages.join();
