@@ -5,6 +5,7 @@
 #include "KSFileMakerPlugin.h"
 #include "KSFunctionRegistry.h"
 #include "KSLogFile.h"
+#include "KSHostFacts.h"
 #include "KSPluginModule.h"
 #include "KSLogger.h"
 #include "KSPluginEntry.h"
@@ -81,6 +82,7 @@ int InitializePlugin(const FMX_ExternCallStruct& pb)
     KSFileMakerPlugin& plugin = KSFileMakerPlugin::Instance();
     plugin.set_fmx_application(static_cast<fmx::uint8>(pb.parm1 & 0xFF));
     KSFileMakerPlugin::SetPlatform(GetPlatformName());
+    SetHostFacts(KSFileMakerPlugin::GetExtnVers(), KSFileMakerPlugin::GetAppValue());
     OpenPluginLog();
 
     KS_LOG(info) << KS_PRODUCT_NAME << " v" << KS_VERSION << " " << KSFileMakerPlugin::GetPlatform();

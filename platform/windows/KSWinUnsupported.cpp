@@ -4,14 +4,6 @@
 #include "KSErrorCodes.h"
 #include "Platform.h"
 
-// ---- Not built yet
-
-bool GetLayoutOffset(KSHostWindow, FMMode, Point& offset)
-{
-    offset = Point();
-    return false;
-}
-
 // ---- Not built yet: the file, folder and information dialogs
 
 short ShowOpenDialogEx(const std::wstring&, const std::wstring&, const std::wstring&, const std::wstring&,

@@ -32,13 +32,3 @@ TEST(UnsupportedOperations, AnswerNotSupported)
     for (const UnsupportedCase& c : cases)
         EXPECT_EQ(c.call(), kserr::kNotSupported) << c.operation;
 }
-
-TEST(UnsupportedOperations, NoLayoutOffsetYet)
-{
-    Point offset;
-    offset.h = 5;
-    offset.v = 6;
-    EXPECT_FALSE(GetLayoutOffset(KSHostWindow(), kFMModeBrowse, offset));
-    EXPECT_EQ(offset.h, 0);
-    EXPECT_EQ(offset.v, 0);
-}
