@@ -72,6 +72,15 @@ TEST_F(DropReceptionTest, ADropOnAZoneRunsItsScriptWithTheItems)
     window->Drop({}, 50, 50);
     window->Drop(files, 50, 50, false);
     EXPECT_EQ(Scripts().size(), 1u);
+    // a new script name keeps every other field
+    ASSERT_EQ(Call("Kestr_ModifyDropzone", {"z", "Renamed"}).text, "000 (OK)");
+    window->Drop({files[0]}, 50, 50);
+    EXPECT_EQ(Scripts().back(), "Scripts.fmp12/Renamed:" + HostReference(files[0]) + "\r");
+    // a zone whose script has no file is found, and runs nothing
+    FMXHost_SetCalculation("Get(FilePath)", "", 0);
+    Create({"noFile", "s", "Main", "400 0 500 100"});
+    window->Drop({files[0]}, 450, 20);
+    EXPECT_EQ(Scripts().size(), 2u);
 }
 
 TEST_F(DropReceptionTest, TheSystemVersionDecidesTheVerticalCoordinate)
