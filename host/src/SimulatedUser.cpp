@@ -174,6 +174,8 @@ void AnswerAlerts(const std::string& answer)
         user.reset(new User(answer));
 }
 
+void AnswerPanels(const std::string&) {}
+
 }  // namespace kshost
 
 #else
@@ -193,6 +195,14 @@ void AnswerAlerts(const std::string& answer)
         unsetenv("KESTRUNE_ALERT_ANSWER");
     else
         setenv("KESTRUNE_ALERT_ANSWER", answer.c_str(), 1);
+}
+
+void AnswerPanels(const std::string& answer)
+{
+    if (answer.empty())
+        unsetenv("KESTRUNE_PANEL_ANSWER");
+    else
+        setenv("KESTRUNE_PANEL_ANSWER", answer.c_str(), 1);
 }
 
 }  // namespace kshost

@@ -36,6 +36,11 @@ std::string AlertAnswer()
     return Setting(kAlertAnswerSetting, "");
 }
 
+std::string PanelAnswer()
+{
+    return Setting(kPanelAnswerSetting, "");
+}
+
 int SettingNumber(const char* setting, int fallback)
 {
     const char* value = std::getenv(setting);

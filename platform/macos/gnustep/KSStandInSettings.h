@@ -35,7 +35,15 @@ std::string BootVolumeName();
 std::string SystemVersion();
 std::string MountTablePath();
 std::string VolumesFolder();
+// The user's answer to every open, save and folder panel: "cancel" to press Cancel; for an open
+// panel the absolute path of the item to choose, for a save panel the name to type; either is
+// then confirmed with the panel's OK button. Unset, the panel waits for a real user.
+constexpr const char* kPanelAnswerSetting = "KESTRUNE_PANEL_ANSWER";
+// How long the simulated user looks at a panel before answering, in milliseconds (default 300).
+constexpr const char* kUserDelaySetting = "KESTRUNE_USER_DELAY_MS";
+
 std::string AlertAnswer();
+std::string PanelAnswer();
 int SettingNumber(const char* setting, int fallback);
 
 // Appends `line` to the request record, when one is set.
