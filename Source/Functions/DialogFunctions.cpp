@@ -41,14 +41,14 @@ FileDialogMode ModeOf(const std::wstring& word)
 }
 
 // Stores a dialog's failure answer as the call's error; `unknownPrefix` names what could not be
-// opened for an answer the dialogs do not document.
-KSCallEnd FailWithDialogAnswer(KSCall& call, short answer, const wchar_t* unknownPrefix)
+// opened for an answer the dialog does not give (a filter's answer only the file dialog's).
+KSCallEnd FailWithDialogAnswer(KSCall& call, short answer, const wchar_t* unknownPrefix, bool takesFilter)
 {
+    if (answer == kserr::kInvalidFilter && takesFilter)
+        return call.Fail(answer, kInvalidFilterText);
     switch (answer) {
     case kserr::kDialogCancelled:
         return call.Fail(answer, kDialogCancelledText);
-    case kserr::kInvalidFilter:
-        return call.Fail(answer, kInvalidFilterText);
     case kserr::kIncorrectPath:
         return call.Fail(answer, kInvalidDialogPathText);
     default:
@@ -107,7 +107,7 @@ KS_EXTERNAL_FUNCTION(Kestr_ShowFileDialog)
                                               mode == FileDialogMode::OpenMultiple, defaultFileName, paths,
                                               allowPackages);
         if (answer != kserr::kNoError)
-            return FailWithDialogAnswer(call, answer, kCannotOpenFile);
+            return FailWithDialogAnswer(call, answer, kCannotOpenFile, true);
         SetResult(HostPathLines(paths), result);
         return KSCallEnd::Finish;
     });
@@ -129,7 +129,7 @@ KS_EXTERNAL_FUNCTION(Kestr_ShowFolderDialog)
         std::wstring chosen;
         short answer = SelectFolder_OLD(MakeWStringPtr(title), MakeWStringPtr(initialFolder), chosen);
         if (answer != kserr::kNoError)
-            return FailWithDialogAnswer(call, answer, kCannotOpenFolder);
+            return FailWithDialogAnswer(call, answer, kCannotOpenFolder, false);
         std::wstring reference;
         GetFilePathAsFileRefFromPathOrRef(reference, chosen);
         SetResult(reference, result);
