@@ -91,8 +91,14 @@ TEST_F(DialogOutcome, SaveAndFolderDialogsTakeTheirParameters)
               (std::vector<std::wstring>{L"Save", L"[Text] *.txt", L"", L"", L"", L"", L"new.txt"}));
     // a folder that does not convert is still handed to the chooser, as written
     fake::On("SelectFolder_OLD").text = dir.wstring();
-    EXPECT_EQ(Folder({"Choose", "filewin:/C:/x/"}), Outcome(Reference(dir), "000 (OK)"));
-    EXPECT_EQ(fake::CallsOf("SelectFolder_OLD")[0].arguments, (std::vector<std::wstring>{L"Choose", L"filewin:/C:/x/"}));
+#if defined(_WIN32)
+    const std::string otherBuild = "filemac:/Macintosh HD/x/";
+#else
+    const std::string otherBuild = "filewin:/C:/x/";
+#endif
+    EXPECT_EQ(Folder({"Choose", otherBuild}), Outcome(Reference(dir), "000 (OK)"));
+    EXPECT_EQ(fake::CallsOf("SelectFolder_OLD")[0].arguments,
+              (std::vector<std::wstring>{L"Choose", utf8_to_wstring(otherBuild)}));
     EXPECT_NE(NewLog().find("[error] - -008 (Incorrect parameters - initialFolder)"), std::string::npos);
 }
 
