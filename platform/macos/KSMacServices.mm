@@ -8,6 +8,10 @@
 #include "KSAutoreleasePool.h"
 #include "Platform.h"
 
+@class ProgressDialogWindowController;
+// The open progress window's controller (KSMacProgressWindow.h); none at the start.
+ProgressDialogWindowController* progressDialog = nil;
+
 // A Cocoa exception nobody catches must end the process, never wait on a panel.
 static void AbortOnUncaughtException(NSException* exception)
 {
@@ -19,6 +23,7 @@ void InitialiseForPlatform()
 {
     KSAutoreleasePool pool;
     NSSetUncaughtExceptionHandler(&AbortOnUncaughtException);
+    progressDialog = nil;
 }
 
 std::string GetUserName()
