@@ -251,22 +251,35 @@ void ForgetClosed()
 
 }  // namespace
 
+// Shows the new window on this, the main, thread; false when no window can be made here (no
+// display to show it on).
+static bool ShowHere(NSString* title, NSString* text, long maximum, bool canCancel)
+{
+    @try {
+        [NSApplication sharedApplication];
+        [progressDialog show:title description:text maximumValue:maximum canCancel:canCancel];
+        return true;
+    } @catch (NSException* exception) {
+        (void)exception;
+        [progressDialog release];
+        progressDialog = nil;
+        return false;
+    }
+}
+
 short DisplayProgressDialog(const std::wstring& title, const std::wstring& text, long maximum, bool canCancel)
 {
     KSAutoreleasePool pool;
     ForgetClosed();
     if (progressDialog)
         return kWindowOpen;
-    [NSApplication sharedApplication];
     progressDialog = [[ProgressDialogWindowController alloc] initWithWindowNibName:@"KSProgressDialog"];
     if (!progressDialog)
         return kNoWindow;
     NSString* titleString = NSStringFromWString(title);
     NSString* textString = NSStringFromWString(text);
-    if ([NSThread isMainThread]) {
-        [progressDialog show:titleString description:textString maximumValue:maximum canCancel:canCancel];
-        return 0;
-    }
+    if ([NSThread isMainThread])
+        return ShowHere(titleString, textString, maximum, canCancel) ? 0 : kNoWindow;
     NSArray* arguments = [NSArray arrayWithObjects:titleString, textString, [NSNumber numberWithDouble:maximum],
                                                    [NSNumber numberWithBool:canCancel], nil];
     [KSProgressWork performSelectorOnMainThread:@selector(show:) withObject:arguments waitUntilDone:NO];
