@@ -1,7 +1,10 @@
 // The file, folder and information dialogs of the GNUstep build on a display, answered by the
 // simulated user through the real panels.
+#include <chrono>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 #include "E2ETestSupport.h"
 #include "kshost/SimulatedUser.h"
@@ -92,4 +95,40 @@ TEST_F(MacDialogTest, InfoDialogHandsTheItemToTheFinderService)
     std::ofstream(root / "a.txt") << "a";
     EXPECT_EQ(Try("Kestr_ShowInfoDialog", {HostReference(root / "a.txt")}), Outcome("000 (OK)", "000 (OK)"));
     EXPECT_NE(Requests().find("NSPerformService Finder/Show Info text=" + P("a.txt")), std::string::npos) << Requests();
+}
+
+TEST_F(MacDialogTest, ACopyOverAFileAnsweredNoThroughTheAlertKeepsIt)
+{
+    std::ofstream(root / "new.txt") << "new!";
+    std::ofstream(root / "old.txt") << "old";
+    // the user looks at the alert long enough for a picture of it
+    SetEnvironment("KESTRUNE_USER_DELAY_MS", "1500");
+    const std::string picture = std::string(KS_SCREENSHOT_FOLDER) + "/replace-alert.png";
+    fs::create_directories(KS_SCREENSHOT_FOLDER);
+    fs::remove(picture);
+    std::thread camera([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(800));
+        std::system(("import -window root " + picture).c_str());
+    });
+    kshost::AnswerAlerts("No");
+    Outcome outcome = Try("Kestr_Copy", {P("new.txt"), P("old.txt"), "replaceAsk"});
+    camera.join();
+    kshost::AnswerAlerts("");
+    SetEnvironment("KESTRUNE_USER_DELAY_MS", "");
+    EXPECT_EQ(outcome.second.rfind("-072 (Dialog cancelled)\r", 0), 0u) << outcome.second;
+    EXPECT_EQ(ReadFile(root / "old.txt"), "old");
+    EXPECT_NE(Requests().find(" buttons=Yes|No answer=0"), std::string::npos) << Requests();
+    EXPECT_TRUE(fs::exists(picture));
+}
+
+TEST_F(MacDialogTest, TheStatusDialogIsShownWhileACopySteps)
+{
+    std::ofstream(root / "a.txt") << "a";
+    std::ofstream(root / "b.txt") << "b";
+    EXPECT_EQ(Try("Kestr_SetupStatusDialog", {"Copying", "", "", "", "", "showProgress"}), Outcome("000 (OK)", "000 (OK)"));
+    EXPECT_EQ(Try("Kestr_ShowStatusDialog", {}), Outcome("000 (OK)", "000 (OK)"));
+    Outcome copy = Try("Kestr_Copy", {P("a.txt") + "\r" + P("b.txt"), P("c.txt") + "\r" + P("d.txt")});
+    EXPECT_EQ(copy.second.rfind("000 (OK)\r5 2 (Processed items)", 0), 0u) << copy.second;
+    EXPECT_EQ(ReadFile(root / "d.txt"), "b");
+    EXPECT_EQ(Try("Kestr_HideStatusDialog", {}), Outcome("000 (OK)", "000 (OK)"));
 }

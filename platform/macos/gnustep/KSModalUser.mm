@@ -1,12 +1,14 @@
-// The simulated user of the panels: while the panel-answer setting is set, every open, save and
-// folder panel run modally is answered from it, through the panel's own controls, after the
-// user's delay; each panel is written to the request record. GNUstep's modal loop notices a stop
-// only after an event, so the user posts one on every tick until the loop has ended.
+// The simulated user of the modal windows: while the panel-answer setting is set, every open, save
+// and folder panel run modally is answered from it, through the panel's own controls, after the
+// user's delay; each panel is written to the request record. An alert is answered by pressing the
+// button its caller names (PressInNextModalWindow). GNUstep's modal loop notices a stop only after
+// an event, so the user posts one on every tick until the loop has ended.
 #import <AppKit/AppKit.h>
 
 #include <string>
 
 #include "KSMethodSwap.h"
+#include "KSModalUser.h"
 #include "KSStandInSettings.h"
 
 using namespace ksgnustep;
@@ -14,6 +16,9 @@ using namespace ksgnustep;
 namespace {
 
 const NSTimeInterval kTick = 0.05;
+
+bool pressPending = false;
+std::string pressTitle;
 
 std::string Text(NSString* string)
 {
@@ -42,15 +47,34 @@ void PostWakeUpEvent()
     [NSApp postEvent:event atStart:NO];
 }
 
+NSButton* ButtonTitled(NSView* view, NSString* title)
+{
+    for (NSView* child in [view subviews]) {
+        if ([child isKindOfClass:[NSButton class]] && [[static_cast<NSButton*>(child) title] isEqualToString:title])
+            return static_cast<NSButton*>(child);
+        if (NSButton* inner = ButtonTitled(child, title))
+            return inner;
+    }
+    return nil;
+}
+
 }  // namespace
 
+void ksgnustep::PressInNextModalWindow(const std::string& title)
+{
+    pressPending = true;
+    pressTitle = title;
+}
+
 @interface KSModalUser : NSObject {
+    NSWindow* _window;
     NSSavePanel* _panel;
     NSString* _answer;
     int _ticksToWait;
     BOOL _answered;
 }
 - (id)initWithPanel:(NSSavePanel*)panel answer:(NSString*)answer;
+- (id)initWithWindow:(NSWindow*)window button:(NSString*)title;
 - (void)tick:(NSTimer*)timer;
 @end
 
@@ -66,6 +90,14 @@ void PostWakeUpEvent()
     return self;
 }
 
+- (id)initWithWindow:(NSWindow*)window button:(NSString*)title
+{
+    if (!(self = [self initWithPanel:nil answer:title]))
+        return nil;
+    _window = window;
+    return self;
+}
+
 - (void)dealloc
 {
     [_answer release];
@@ -74,6 +106,14 @@ void PostWakeUpEvent()
 
 - (void)answer
 {
+    if (_window) {
+        NSButton* button = [_answer length] ? ButtonTitled([_window contentView], _answer) : nil;
+        if (button)
+            [button performClick:nil];
+        else
+            [NSApp stopModalWithCode:NSAlertErrorReturn];
+        return;
+    }
     if ([_answer isEqualToString:@"cancel"]) {
         [_panel cancel:nil];
         return;
@@ -108,18 +148,30 @@ void PostWakeUpEvent()
     KSSwapMethods(self, @selector(runModalForWindow:), @selector(ks_runModalForWindow:));
 }
 
-- (NSInteger)ks_runModalForWindow:(NSWindow*)window
+// Runs the loop with `user` answering, then lets it go.
+- (NSInteger)ks_runModalForWindow:(NSWindow*)window answeredBy:(KSModalUser*)user
 {
-    std::string answer = PanelAnswer();
-    if (answer.empty() || ![window isKindOfClass:[NSSavePanel class]])
-        return [self ks_runModalForWindow:window];
-    NSSavePanel* panel = static_cast<NSSavePanel*>(window);
-    KSModalUser* user = [[KSModalUser alloc] initWithPanel:panel answer:[NSString stringWithUTF8String:answer.c_str()]];
     NSTimer* timer = [NSTimer timerWithTimeInterval:kTick target:user selector:@selector(tick:) userInfo:nil repeats:YES];
     [[NSRunLoop currentRunLoop] addTimer:timer forMode:NSModalPanelRunLoopMode];
     NSInteger code = [self ks_runModalForWindow:window];
     [timer invalidate];
     [user release];
+    return code;
+}
+
+- (NSInteger)ks_runModalForWindow:(NSWindow*)window
+{
+    if (pressPending && ![window isKindOfClass:[NSSavePanel class]]) {
+        pressPending = false;
+        NSString* title = [NSString stringWithUTF8String:pressTitle.c_str()];
+        return [self ks_runModalForWindow:window answeredBy:[[KSModalUser alloc] initWithWindow:window button:title]];
+    }
+    std::string answer = PanelAnswer();
+    if (answer.empty() || ![window isKindOfClass:[NSSavePanel class]])
+        return [self ks_runModalForWindow:window];
+    NSSavePanel* panel = static_cast<NSSavePanel*>(window);
+    KSModalUser* user = [[KSModalUser alloc] initWithPanel:panel answer:[NSString stringWithUTF8String:answer.c_str()]];
+    NSInteger code = [self ks_runModalForWindow:window answeredBy:user];
     std::string line = std::string(object_getClassName(panel)) + " title=" + Text([panel title]) +
                        " message=" + Text([panel message]) + " directory=" + Text([[panel directoryURL] path]) +
                        " types=" + Joined([panel allowedFileTypes]);

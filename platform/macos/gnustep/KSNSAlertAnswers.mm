@@ -1,12 +1,15 @@
 // NSAlert answered from the alert-answer setting, so that tests and the command-line host script
-// the user's choice: an alert made while the setting is set shows nothing, answers as that user,
-// and is written to the request record. Unset, the alert is GNUstep's own.
+// the user's choice: an alert made while the setting is set is written to the request record and
+// answers as that user; on a display it is GNUstep's own alert, whose button the simulated user
+// presses (KSModalUser.mm), without one it shows nothing. Unset, the alert waits for a real user.
 #import <AppKit/AppKit.h>
 
 #include <cstdarg>
+#include <cstdlib>
 #include <string>
 
 #include "KSMethodSwap.h"
+#include "KSModalUser.h"
 #include "KSStandInSettings.h"
 
 using namespace ksgnustep;
@@ -30,6 +33,42 @@ static std::string OneLine(const std::string& text)
     }
     return line;
 }
+
+// The titles of an alert's buttons by role (default, alternate, other), nil for one it lacks.
+struct KSAlertButtons {
+    NSString* titles[3];
+};
+
+// "default", "alternate", "other", or the title of one of the buttons; the title of the button
+// that answer presses, empty for none.
+static std::string TitleToPress(const KSAlertButtons& buttons, const std::string& answer)
+{
+    static const char* const roles[] = {"default", "alternate", "other"};
+    for (int i = 0; i < 3; ++i)
+        if (buttons.titles[i] && (answer == roles[i] || answer == Text(buttons.titles[i])))
+            return Text(buttons.titles[i]);
+    return std::string();
+}
+
+static std::string ButtonList(const KSAlertButtons& buttons)
+{
+    std::string list;
+    for (int i = 0; i < 3; ++i)
+        if (buttons.titles[i])
+            list += (list.empty() ? "" : "|") + Text(buttons.titles[i]);
+    return list;
+}
+
+static void RecordAlert(NSAlert* alert, const KSAlertButtons& buttons, NSInteger code)
+{
+    RecordRequest("NSAlert title=" + OneLine(Text([alert messageText])) + " message=" +
+                  OneLine(Text([alert informativeText])) + " buttons=" + ButtonList(buttons) +
+                  " answer=" + std::to_string(code));
+}
+
+// The real alert that the simulated user answers, and its buttons; one at a time.
+static NSAlert* answeredAlert = nil;
+static KSAlertButtons answeredButtons;
 
 // An alert that draws nothing: it keeps its texts and answers runModal from the setting.
 @interface KSScriptedAlert : NSAlert {
@@ -75,12 +114,8 @@ static std::string OneLine(const std::string& text)
 - (NSInteger)runModal
 {
     NSInteger code = [self answerTo:AlertAnswer()];
-    std::string buttons;
-    for (int i = 0; i < 3; ++i)
-        if (_titles[i])
-            buttons += (buttons.empty() ? "" : "|") + Text(_titles[i]);
-    RecordRequest("NSAlert title=" + OneLine(Text([self messageText])) + " message=" +
-                  OneLine(Text([self informativeText])) + " buttons=" + buttons + " answer=" + std::to_string(code));
+    KSAlertButtons buttons = {{_titles[0], _titles[1], _titles[2]}};
+    RecordAlert(self, buttons, code);
     return code;
 }
 
@@ -92,6 +127,18 @@ static std::string OneLine(const std::string& text)
 {
     KSSwapClassMethods(self, @selector(alertWithMessageText:defaultButton:alternateButton:otherButton:informativeTextWithFormat:),
                        @selector(ks_alertWithMessageText:defaultButton:alternateButton:otherButton:informativeTextWithFormat:));
+    KSSwapMethods(self, @selector(runModal), @selector(ks_runModal));
+}
+
+- (NSInteger)ks_runModal
+{
+    if (self != answeredAlert)
+        return [self ks_runModal];
+    answeredAlert = nil;
+    PressInNextModalWindow(TitleToPress(answeredButtons, AlertAnswer()));
+    NSInteger code = [self ks_runModal];
+    RecordAlert(self, answeredButtons, code);
+    return code;
 }
 
 + (NSAlert*)ks_alertWithMessageText:(NSString*)title
@@ -104,13 +151,19 @@ static std::string OneLine(const std::string& text)
     va_start(arguments, format);
     NSString* message = [[[NSString alloc] initWithFormat:format arguments:arguments] autorelease];
     va_end(arguments);
-    if (AlertAnswer().empty()) {
+    const char* display = std::getenv("DISPLAY");
+    if (AlertAnswer().empty() || (display && *display)) {
         [NSApplication sharedApplication];  // a real alert needs the application object
-        return [self ks_alertWithMessageText:title
-                               defaultButton:defaultButton
-                             alternateButton:alternateButton
-                                 otherButton:otherButton
-                   informativeTextWithFormat:@"%@", message];
+        NSAlert* alert = [self ks_alertWithMessageText:title
+                                         defaultButton:defaultButton
+                                       alternateButton:alternateButton
+                                           otherButton:otherButton
+                             informativeTextWithFormat:@"%@", message];
+        if (!AlertAnswer().empty()) {
+            answeredAlert = alert;
+            answeredButtons = {{defaultButton ? defaultButton : @"OK", alternateButton, otherButton}};
+        }
+        return alert;
     }
     NSString* const titles[3] = {defaultButton, alternateButton, otherButton};
     return [[[KSScriptedAlert alloc] initWithTitle:title message:message buttons:titles] autorelease];
