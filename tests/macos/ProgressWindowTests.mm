@@ -2,8 +2,10 @@
 // in the build's screenshots folder.
 #import <AppKit/AppKit.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <filesystem>
+#include <thread>
 
 #include "KSAutoreleasePool.h"
 #include "MacTestSupport.h"
@@ -87,6 +89,44 @@ TEST_F(ProgressWindow, TheCancelButtonClosesTheWindowOnly)
     EXPECT_EQ(WindowTitled(@"With cancel"), nil);
     EXPECT_EQ(UpdateProgressDialog(1, L"next"), 0);
     EXPECT_EQ(UpdateProgressDialog(2, L"next"), 112);
+}
+
+// The host's own thread: the window's work is handed to the main thread, which runs its loop.
+TEST_F(ProgressWindow, WorkFromAnotherThreadIsDoneOnTheMainThread)
+{
+    short answers[4] = {-1, -1, -1, -1};
+    std::atomic<bool> done{false};
+    auto spinUntilDone = [&] {
+        while (!done)
+            [[NSRunLoop currentRunLoop] runMode:NSDefaultRunLoopMode beforeDate:[NSDate dateWithTimeIntervalSinceNow:0.01]];
+        [[NSRunLoop currentRunLoop] runUntilDate:[NSDate dateWithTimeIntervalSinceNow:0.1]];
+    };
+    std::thread host([&] {
+        answers[0] = DisplayProgressDialog(L"Elsewhere", L"from the host's thread", 10, true);
+        answers[1] = UpdateProgressDialog(20);
+        answers[2] = UpdateProgressDialog(5, L"five");
+        done = true;
+    });
+    spinUntilDone();
+    host.join();
+    EXPECT_EQ(answers[0], 0);
+    EXPECT_EQ(answers[1], 0);
+    EXPECT_EQ(answers[2], 0);
+    NSWindow* window = WindowTitled(@"Elsewhere");
+    ASSERT_NE(window, nil);
+    NSProgressIndicator* bar = Control<NSProgressIndicator>([window contentView]);
+    EXPECT_EQ([bar maxValue], 20);
+    EXPECT_EQ([bar doubleValue], 5);
+    EXPECT_EQ(std::string([[Control<NSTextField>([window contentView]) stringValue] UTF8String]), "five");
+    done = false;
+    std::thread closer([&] {
+        answers[3] = HideProgressDialog();
+        done = true;
+    });
+    spinUntilDone();
+    closer.join();
+    EXPECT_EQ(answers[3], 0);
+    EXPECT_EQ(WindowTitled(@"Elsewhere"), nil);
 }
 
 TEST_F(ProgressWindow, APictureOfTheWindowIsTaken)
