@@ -17,6 +17,8 @@
 //   --raw                print results exactly (carriage returns are shown as line breaks otherwise)
 //   --dialog-answer A    the user's answer to every confirmation: "default", "alternate", "other",
 //                        "cancel" (closed without a button) or the label of the button to press
+//   --panel-answer A     the user's answer to every open, save and folder panel: "cancel", or the
+//                        path of the item to choose (open, folder) or the name to type (save)
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -38,6 +40,7 @@ struct Settings {
     bool database = true;        // answer "Get(FilePath)" with a file in the current folder
     std::string script;
     std::string dialogAnswer;
+    std::string panelAnswer;
     std::vector<std::string> call;
 };
 
@@ -46,6 +49,7 @@ int Usage(const char* why)
     std::cerr << "kestrune-host: " << why << "\n"
               << "usage: kestrune-host [--plugin PATH] [--app-type N] [--version-text TEXT] [--extn-version N]\n"
               << "                     [--calc EXPR=ANSWER]... [--no-database] [--step] [--raw] [--dialog-answer ANSWER]\n"
+              << "                     [--panel-answer ANSWER]\n"
               << "                     (--script FILE | FUNCTION [ARG...])\n";
     return 2;
 }
@@ -244,6 +248,8 @@ int main(int argc, char** argv)
                 s.raw = true;
             else if (a == "--dialog-answer")
                 s.dialogAnswer = value();
+            else if (a == "--panel-answer")
+                s.panelAnswer = value();
             else if (a == "--script")
                 s.script = value();
             else if (a.size() > 1 && a[0] == '-' && a[1] == '-')
@@ -260,6 +266,7 @@ int main(int argc, char** argv)
         FMXHost_SetCalculation(kFilePathCalculation, DatabaseInCurrentFolder().c_str(), 0);
 
     kshost::AnswerAlerts(s.dialogAnswer);
+    kshost::AnswerPanels(s.panelAnswer);
     kshost::Host host(s.host);
     std::string why;
     if (!host.Load(&why)) {
@@ -275,5 +282,6 @@ int main(int argc, char** argv)
     bool ok = s.script.empty() ? RunCall(host, s.call, s.step, s.raw) : RunScript(host, s.script, s.raw);
     host.Shutdown();
     kshost::AnswerAlerts("");
+    kshost::AnswerPanels("");
     return ok ? 0 : 2;
 }
