@@ -83,6 +83,10 @@ bool GetTextAsFilePath(std::wstring& native, const std::wstring& text, unsigned 
 // A native path (or a host path text of a kind this build writes) to this build's host path text;
 // `reference` is written only when the answer is true.
 bool GetFilePathAsFileRef(std::wstring& reference, const std::wstring& path);
+// The host path text GetFilePathAsFileRef gives for a rooted native path that a folder walk met,
+// made from what the walk knows of it (whether it is a folder, links followed) without a look at
+// the item.
+std::wstring GetWalkedPathAsFileRef(const std::wstring& path, bool isFolder);
 // What a kind word holds when it names the other build's host path texts: "win" or "mac".
 const wchar_t* OtherPlatformKindMark();
 // Removes one trailing separator from a converted native path where the build allows it.

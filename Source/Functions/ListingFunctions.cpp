@@ -75,9 +75,7 @@ KS_EXTERNAL_FUNCTION(Kestr_GetFolderItems)
 
         std::wstring text;
         for (const FolderItemRecord& item : items) {
-            std::wstring reference;
-            GetFilePathAsFileRefFromPathOrRef(reference, item.path);
-            text += reference;
+            text += GetWalkedPathAsFileRef(item.path, item.isFolder != 0);
             text += L'\r';
         }
         SetResult(text, result);
@@ -99,11 +97,12 @@ KS_EXTERNAL_FUNCTION(Kestr_GetFindResult)
         }
         try {
             std::vector<std::wstring> found;
-            KSFindFile().FindFile(native, criteria, found);
+            std::vector<bool> folders;
+            KSFindFile().FindFile(native, criteria, found, &folders);
             std::wstring text;
             for (size_t i = 0; i < found.size(); ++i) {
-                std::wstring reference;
-                if (!GetFilePathAsFileRef(reference, found[i]))
+                const std::wstring reference = GetWalkedPathAsFileRef(found[i], folders[i]);
+                if (reference.empty())
                     KS_LOG(debug) << kstext::kResultsLine << reference;
                 if (i > 0)
                     text += L'\r';

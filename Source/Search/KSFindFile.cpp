@@ -66,7 +66,8 @@ int64_t DateOf(const std::wstring& path, const char* selector)
 
 }  // namespace
 
-void KSFindFile::FindFile(std::wstring root, std::wstring criteria, std::vector<std::wstring>& found)
+void KSFindFile::FindFile(std::wstring root, std::wstring criteria, std::vector<std::wstring>& found,
+                          std::vector<bool>* folders)
 {
     KSBinaryTree<KSExpressionParser> tree(criteria);
     KSCalculator calculator(&tree.Root());
@@ -75,8 +76,13 @@ void KSFindFile::FindFile(std::wstring root, std::wstring criteria, std::vector<
         ItemInfo item;
         item.flags = calculator.NecessaryItemInfoFlags();
         item.source = &attributes;
-        if (calculator.Calculate(item))
-            found.push_back(attributes.Path());
+        if (!calculator.Calculate(item))
+            return;
+        found.push_back(attributes.Path());
+        if (folders) {
+            boost::system::error_code ignored;
+            folders->push_back(fs::is_directory(entry.status(ignored)));
+        }
     });
 }
 

@@ -10,9 +10,11 @@
 
 class KSFindFile {
 public:
-    // Appends the native path of every item below `root` that matches `criteria`, in walk order.
+    // Appends the native path of every item below `root` that matches `criteria`, in walk order,
+    // and to `folders` (where given) whether it is a folder, links followed.
     // A criteria text that does not parse throws KSPlugin_Exception -17 before anything is walked.
-    void FindFile(std::wstring root, std::wstring criteria, std::vector<std::wstring>& found);
+    void FindFile(std::wstring root, std::wstring criteria, std::vector<std::wstring>& found,
+                  std::vector<bool>* folders = nullptr);
 
     // Calls `visit` with the native path of every item below `folder`, in walk order; a folder
     // whose name is one of `skipNames` is neither given nor entered. A folder that cannot be read

@@ -123,6 +123,26 @@ bool GetTextAsFilePath(std::wstring& native, const std::wstring& text, unsigned 
     return TextAsFilePath(native, text, flags, [&bootVolume] { return bootVolume; });
 }
 
+namespace {
+
+// "filemac:/<volume>/<path inside the volume>" of a native path, "/" after a folder.
+std::wstring HostTextOf(const std::wstring& native, const std::wstring& bootRoot, bool folder)
+{
+    std::wstring text = native;
+    // an item under /Volumes is named by its volume: the boot volume's and every other
+    const std::wstring volumes = std::wstring(kVolumesFolder) + L"/";
+    if (TextBeginsWith(text, volumes) && text.size() > volumes.size() && text[volumes.size()] != L'/')
+        text.erase(0, volumes.size() - 1);
+    else if (!BeginsWithComponents(text, bootRoot))
+        text = bootRoot + (TextBeginsWith(text, L"/") ? L"" : L"/") + text;
+    std::wstring reference = kPrefixFileMac + text;
+    if (folder && !TextEndsWith(native, L'/'))
+        reference += L'/';
+    return reference;
+}
+
+}  // namespace
+
 bool GetFilePathAsFileRef(std::wstring& reference, const std::wstring& path, const std::wstring& bootVolume)
 {
     if (path.empty())
@@ -142,17 +162,9 @@ bool GetFilePathAsFileRef(std::wstring& reference, const std::wstring& path, con
             working = kVolumesFolder + working;
     }
     fs::path absolute = ResolveRelativePath(fs::path(working));
-    std::wstring text = absolute.wstring();
-    // an item under /Volumes is named by its volume: the boot volume's and every other
-    const std::wstring volumes = std::wstring(kVolumesFolder) + L"/";
-    if (TextBeginsWith(text, volumes) && text.size() > volumes.size() && text[volumes.size()] != L'/')
-        text.erase(0, volumes.size() - 1);
-    else if (!BeginsWithComponents(text, bootRoot))
-        text = bootRoot + (TextBeginsWith(text, L"/") ? L"" : L"/") + text;
-    reference = kPrefixFileMac + text;
     // an unresolved relative path names no item here
-    if (absolute.has_root_directory() && fs::is_directory(absolute) && !TextEndsWith(absolute.wstring(), L'/'))
-        reference += L'/';
+    const bool folder = absolute.has_root_directory() && fs::is_directory(absolute);
+    reference = HostTextOf(absolute.wstring(), bootRoot, folder);
     return true;
 }
 
@@ -164,6 +176,17 @@ bool GetTextAsFilePath(std::wstring& native, const std::wstring& text, unsigned 
 bool GetFilePathAsFileRef(std::wstring& reference, const std::wstring& path)
 {
     return GetFilePathAsFileRef(reference, path, GetHDNameW());
+}
+
+std::wstring GetWalkedPathAsFileRef(const std::wstring& path, bool isFolder)
+{
+    std::wstring reference;
+    std::wstring kind;
+    if (!TextBeginsWith(path, L"/") || GetFMPathType(path, kind)) {
+        GetFilePathAsFileRef(reference, path);
+        return reference;
+    }
+    return HostTextOf(path, L"/" + GetHDNameW(), isFolder);
 }
 
 const wchar_t* OtherPlatformKindMark()

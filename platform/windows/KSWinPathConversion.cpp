@@ -77,6 +77,17 @@ bool GetFilePathAsFileRef(std::wstring& reference, const std::wstring& path)
     return true;
 }
 
+std::wstring GetWalkedPathAsFileRef(const std::wstring& path, bool isFolder)
+{
+    std::wstring reference;
+    std::wstring kind;
+    if (!fs::path(path).has_root_directory() || GetFMPathType(path, kind)) {
+        GetFilePathAsFileRef(reference, path);
+        return reference;
+    }
+    return kswin::NativePathAsHostText(path, isFolder);
+}
+
 const wchar_t* OtherPlatformKindMark()
 {
     return L"mac";

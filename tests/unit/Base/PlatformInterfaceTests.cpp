@@ -43,6 +43,7 @@ Operations EveryOperation()
     // host path texts
     o.Add(GetTextAsFilePath);
     o.Add(GetFilePathAsFileRef);
+    o.Add(GetWalkedPathAsFileRef);
     o.Add(OtherPlatformKindMark);
     o.Add(RemoveTrailingSeparator);
     o.Add(GetFolderFMType);
