@@ -107,6 +107,9 @@ short GetFileAttributeKind(WStringPtr path, std::wstring& kind);
 short GetFileAttributeReadOnly(WStringPtr path, bool& readOnly);
 short GetFileAttributeWriteable(WStringPtr path, bool& writeable);
 short GetFileAttributeHidden(WStringPtr path, bool& hidden);
+// What GetFileAttributeHidden and GetFileAttributeKind answer, for each out value given, from one
+// look at the item; the first failure's code.
+short GetFileAttributeHiddenAndKind(WStringPtr path, bool* hidden, std::wstring* kind);
 short GetFileAttributeArchive(WStringPtr path, bool& archive);
 short GetFileAttributeDataTime(WStringPtr path, StringPtr selector, std::wstring& text);
 short GetFileAttributeDataTime(WStringPtr path, StringPtr selector, int64_t& unixTime);

@@ -84,11 +84,12 @@ std::vector<FolderItemRecord> ListFolderItems(const fs::path& folder, bool ownEn
         const bool link = fs::is_symlink(entry.symlink_status());
         // the platform is asked only where its answer can drop the entry
         bool hidden = false;
-        if (!control.hidden)
-            GetFileAttributeHidden(MakeWStringPtr(path), hidden);
         std::wstring kind;
-        if (!control.aliases && !link)
-            GetFileAttributeKind(MakeWStringPtr(path), kind);
+        const bool hiddenWanted = !control.hidden;
+        const bool kindWanted = !control.aliases && !link;
+        if (hiddenWanted || kindWanted)
+            GetFileAttributeHiddenAndKind(MakeWStringPtr(path), hiddenWanted ? &hidden : nullptr,
+                                          kindWanted ? &kind : nullptr);
         if ((IsAlias(link, kind, ownEntriesOnly) && !control.aliases) || (hidden && !control.hidden))
             return KSVisit::Enter;
         const fs::file_status status = FollowedStatus(entry);

@@ -59,11 +59,16 @@ static short SetResourceValue(WStringPtr path, id value, NSString* key)
 }
 
 // 0 and the value, or the mapped failure.
-static short ResourceValue(WStringPtr path, NSString* key, id* value)
+static short ResourceValue(NSURL* url, NSString* key, id* value)
 {
     NSError* error = nil;
     *value = nil;
-    return [FileURL(std::move(path)) getResourceValue:value forKey:key error:&error] ? 0 : Failure(error);
+    return [url getResourceValue:value forKey:key error:&error] ? 0 : Failure(error);
+}
+
+static short ResourceValue(WStringPtr path, NSString* key, id* value)
+{
+    return ResourceValue(FileURL(std::move(path)), key, value);
 }
 
 // The date as text: its calendar fields, taken again as a Gregorian date, in the system time zone.
@@ -155,6 +160,25 @@ short GetFileAttributeHidden(WStringPtr path, bool& hidden)
     id value = nil;
     short answer = ResourceValue(std::move(path), NSURLIsHiddenKey, &value);
     hidden = value && [value boolValue];
+    return answer;
+}
+
+short GetFileAttributeHiddenAndKind(WStringPtr path, bool* hidden, std::wstring* kind)
+{
+    KSAutoreleasePool pool;
+    NSURL* url = FileURL(std::move(path));
+    short answer = 0;
+    if (hidden) {
+        id value = nil;
+        answer = ResourceValue(url, NSURLIsHiddenKey, &value);
+        *hidden = value && [value boolValue];
+    }
+    if (kind) {
+        id value = nil;
+        short failure = ResourceValue(url, NSURLLocalizedTypeDescriptionKey, &value);
+        *kind = WstringFromNSString(value);
+        answer = answer ? answer : failure;
+    }
     return answer;
 }
 

@@ -183,6 +183,13 @@ short GetFileAttributeHidden(WStringPtr path, bool& hidden)
     return ReadAttributeBit(path, FILE_ATTRIBUTE_HIDDEN, hidden);
 }
 
+short GetFileAttributeHiddenAndKind(WStringPtr path, bool* hidden, std::wstring* kind)
+{
+    short answer = hidden ? GetFileAttributeHidden(MakeWStringPtr(*path), *hidden) : 0;
+    short failure = kind ? GetFileAttributeKind(MakeWStringPtr(*path), *kind) : 0;
+    return answer ? answer : failure;
+}
+
 short GetFileAttributeArchive(WStringPtr path, bool& archive)
 {
     return ReadAttributeBit(path, FILE_ATTRIBUTE_ARCHIVE, archive);

@@ -100,6 +100,20 @@ short GetFileAttributeHidden(WStringPtr path, bool& hidden)
     return Give(fake::Record(name, {Text(path)}), fake::ScriptOf(name).flag, hidden);
 }
 
+short GetFileAttributeHiddenAndKind(WStringPtr path, bool* hidden, std::wstring* kind)
+{
+    const char* name = "GetFileAttributeHiddenAndKind";
+    const std::optional<short> scripted =
+        fake::Record(name, {Text(path), fake::Text(hidden != nullptr), fake::Text(kind != nullptr)});
+    const fake::Script& script = fake::ScriptOf(name);
+    short answer = kserr::kNoError;
+    if (hidden)
+        answer = Give(scripted, script.flag, *hidden);
+    if (kind)
+        answer = Give(scripted, script.text, *kind);
+    return answer;
+}
+
 short GetFileAttributeArchive(WStringPtr path, bool& archive)
 {
     const char* name = "GetFileAttributeArchive";

@@ -63,6 +63,7 @@ Operations EveryOperation()
     o.Add(GetFileAttributeReadOnly);
     o.Add(GetFileAttributeWriteable);
     o.Add(GetFileAttributeHidden);
+    o.Add(GetFileAttributeHiddenAndKind);
     o.Add(GetFileAttributeArchive);
     o.Add<short(WStringPtr, StringPtr, std::wstring&)>(GetFileAttributeDataTime);
     o.Add<short(WStringPtr, StringPtr, int64_t&)>(GetFileAttributeDataTime);
