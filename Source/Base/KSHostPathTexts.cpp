@@ -1,6 +1,7 @@
 #include "KSHostPathTexts.h"
 
 #include <atomic>
+#include <cwchar>
 
 #include "KSLogger.h"
 #include "Platform.h"
@@ -44,11 +45,10 @@ void LogUnresolvedItem(const fs::path& path, const std::string& message, bool qu
 bool GetFMPathType(const std::wstring& text, std::wstring& kind)
 {
     // the text up to its first zero character
-    std::wstring compared(text.c_str());
     for (const wchar_t* prefix : kHostPathPrefixes) {
-        std::wstring candidate(prefix);
-        if (TextBeginsWith(compared, candidate)) {
-            kind = candidate.substr(0, candidate.size() - 1);
+        const size_t length = std::wcslen(prefix);
+        if (std::wcsncmp(text.c_str(), prefix, length) == 0) {
+            kind.assign(prefix, length - 1);
             return true;
         }
     }

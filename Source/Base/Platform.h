@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+#include <boost/filesystem/directory.hpp>
+
 #include "KSHostRecords.h"
 #include "fmx/FMXValues.h"
 
@@ -74,6 +76,14 @@ const wchar_t* AliasFileExtension();
 short GetErrorFromSystemErrorCode(int systemError);
 std::wstring utf8_to_wstring(const std::string& text);
 std::string wstring_to_utf8(const std::wstring& text);
+
+// ---- Folders
+
+// Appends a folder's entries in the order the file system gives them, "." and ".." left out; an
+// entry's symlink status is the type the read gave where it gave one. `error` is set when the
+// folder cannot be opened, or read on (the entries read before it stay).
+void ReadFolderEntries(const boost::filesystem::path& folder, std::vector<boost::filesystem::directory_entry>& entries,
+                       boost::system::error_code& error);
 
 // ---- Host path texts: the build's own forms (the shared wrappers are in Files/KSPathConversion.h)
 

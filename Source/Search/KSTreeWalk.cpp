@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "KSLogger.h"
+#include "Platform.h"
 
 namespace fs = boost::filesystem;
 
@@ -17,38 +18,42 @@ bool Skipped(const fs::path& folder, const boost::system::error_code& error, KSW
     return true;
 }
 
+// A folder being walked: its entries as one read gave them, and where that read failed.
+struct OpenFolder {
+    fs::path path;
+    std::vector<fs::directory_entry> entries;
+    size_t next = 0;
+    boost::system::error_code error;
+};
+
 }  // namespace
 
 void WalkTree(const fs::path& folder, KSWalkDepth depth, KSWalkErrors errors,
               const std::function<KSVisit(const fs::directory_entry&)>& visit)
 {
-    std::vector<fs::directory_iterator> open;
-    std::vector<fs::path> openPaths;
+    std::vector<OpenFolder> open;
     auto enter = [&](const fs::path& path) {
-        boost::system::error_code error;
-        fs::directory_iterator it(path, error);
-        if (error) {
-            Skipped(path, error, errors);
+        OpenFolder read;
+        read.path = path;
+        ReadFolderEntries(path, read.entries, read.error);
+        if (read.error && read.entries.empty()) {
+            Skipped(path, read.error, errors);
             return;
         }
-        open.push_back(std::move(it));
-        openPaths.push_back(path);
+        open.push_back(std::move(read));
     };
     enter(folder);
     while (!open.empty()) {
-        fs::directory_iterator& it = open.back();
-        if (it == fs::directory_iterator()) {
+        OpenFolder& top = open.back();
+        if (top.next == top.entries.size()) {
             open.pop_back();
-            openPaths.pop_back();
             continue;
         }
-        const fs::directory_entry entry = *it;
-        boost::system::error_code error;
-        it.increment(error);
-        if (error) {
-            Skipped(openPaths.back(), error, errors);
+        const fs::directory_entry entry = std::move(top.entries[top.next++]);
+        // a read that failed on is handled where the failure came: after its last entry was read
+        if (top.next == top.entries.size() && top.error) {
+            Skipped(top.path, top.error, errors);
             open.pop_back();
-            openPaths.pop_back();
         }
         const bool folderEntry = depth == KSWalkDepth::WholeTree && fs::is_directory(entry.symlink_status());
         if (visit(entry) == KSVisit::Enter && folderEntry)

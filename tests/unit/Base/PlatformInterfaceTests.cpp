@@ -40,6 +40,8 @@ Operations EveryOperation()
     o.Add(GetErrorFromSystemErrorCode);
     o.Add(utf8_to_wstring);
     o.Add(wstring_to_utf8);
+    // folders
+    o.Add(ReadFolderEntries);
     // host path texts
     o.Add(GetTextAsFilePath);
     o.Add(GetFilePathAsFileRef);
