@@ -74,6 +74,10 @@ KS_EXTERNAL_FUNCTION(Kestr_GetFolderItems)
         SortFolderItems(items, key, sortOrder);
 
         std::wstring text;
+        size_t length = 0;
+        for (const FolderItemRecord& item : items)
+            length += item.path.size() + 32;  // the path, its host text's prefix and a line end
+        text.reserve(length);
         for (const FolderItemRecord& item : items) {
             text += GetWalkedPathAsFileRef(item.path, item.isFolder != 0);
             text += L'\r';

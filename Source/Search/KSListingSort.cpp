@@ -28,10 +28,23 @@ KSSortKey SortKeyOf(const std::wstring& sortBy)
 
 namespace {
 
+// Sorts records by moving pointers to them, not the records: the same comparisons lead to the
+// same order.
 template <class Before>
 void Sort(std::vector<FolderItemRecord>& items, Before before)
 {
-    std::sort(items.begin(), items.end(), before);
+    std::vector<FolderItemRecord*> order;
+    order.reserve(items.size());
+    for (FolderItemRecord& item : items)
+        order.push_back(&item);
+    std::sort(order.begin(), order.end(), [&before](const FolderItemRecord* a, const FolderItemRecord* b) {
+        return before(*a, *b);
+    });
+    std::vector<FolderItemRecord> sorted;
+    sorted.reserve(items.size());
+    for (FolderItemRecord* item : order)
+        sorted.push_back(std::move(*item));
+    items.swap(sorted);
 }
 
 }  // namespace
