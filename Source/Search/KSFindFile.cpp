@@ -27,7 +27,8 @@ public:
 
     void Gather(int32_t needed, ItemInfo& item) override
     {
-        const bool described = mFinder.GetFileDescription(mPath, RequestBitsForMask(needed), mDescription, Status()) == 0;
+        const bool described =
+            mFinder.GetFileDescription(mPath, mEntry.path(), RequestBitsForMask(needed), mDescription, Status()) == 0;
         const int32_t flags = item.flags;
         item.flags = needed;
         mFinder.FillItemInfo(item, mDescription);
@@ -114,8 +115,13 @@ void KSFindFile::getAllFilesInDir(const std::wstring& folder, std::vector<std::w
 short KSFindFile::GetFileDescription(const std::wstring& path, int request, FileDescription& description,
                                      fs::file_status status)
 {
+    return GetFileDescription(path, fs::path(path), request, description, status);
+}
+
+short KSFindFile::GetFileDescription(const std::wstring& path, const fs::path& item, int request,
+                                     FileDescription& description, fs::file_status status)
+{
     NoError();
-    const fs::path item(path);
     if (!fs::status_known(status) || status.type() == fs::status_error) {
         boost::system::error_code error;
         status = fs::status(item, error);
