@@ -6,10 +6,13 @@
 #define NOMINMAX
 #endif
 #include <windows.h>
+#include <commctrl.h>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <map>
+#include <cstring>
 #include <memory>
 #include <mutex>
 #include <set>
@@ -67,6 +70,16 @@ std::string answered;
 // presses the wanted button of each, once it has been on the screen for one look. It keeps a window
 // of the host in front meanwhile: a message box is owned by the window in front, which must not be
 // another program's (that window may close while the box is shown).
+// The answer that types a name: "type:" and the name.
+const char* const kTypePrefix = "type:";
+// The name fields of the system's dialogs: the file dialogs' (a combo box, or an edit field in
+// older layouts) and the folder chooser's.
+const int kFileNameCombo = 0x47C;
+const int kFileNameEdit = 0x480;
+const int kFolderEdit = 0x3744;
+// Looks (25 ms apart) a folder chooser's selection must stay the same before it is answered.
+const int kSettledLooks = 12;
+
 class User {
 public:
     explicit User(const std::string& answer) : mAnswer(answer), mLabel(Wide(answer)), mThread([this] { Run(); })
@@ -113,12 +126,40 @@ private:
             return;
         if (FindWindowExW(window, nullptr, L"msctls_progress32", nullptr) || mPressed.count(window))
             return;
-        if (!mSeen.insert(window).second)
+        if (!mSeen.insert(window).second && Settled(window))
             Press(window);
+    }
+
+    // A folder chooser fills and selects its tree after it is shown: it is answered once its
+    // selection has stayed the same for a few looks. Other dialogs are settled at once.
+    bool Settled(HWND box)
+    {
+        HWND tree = nullptr;
+        EnumChildWindows(
+            box,
+            [](HWND child, LPARAM out) {
+                if (ClassOf(child) != L"SysTreeView32")
+                    return TRUE;
+                *reinterpret_cast<HWND*>(out) = child;
+                return FALSE;
+            },
+            reinterpret_cast<LPARAM>(&tree));
+        if (!tree)
+            return true;
+        DWORD_PTR selected = 0;
+        SendMessageTimeoutW(tree, TVM_GETNEXTITEM, TVGN_CARET, 0, SMTO_ABORTIFHUNG, 500, &selected);
+        Selection& last = mSelections[box];
+        if (last.item != selected) {
+            last.item = selected;
+            last.looks = 0;
+        }
+        return ++last.looks >= kSettledLooks;
     }
 
     void Press(HWND box)
     {
+        if (mAnswer.rfind(kTypePrefix, 0) == 0 && !TypeName(box))
+            return;
         int id = ButtonId(box);
         HWND button = GetDlgItem(box, id);
         if (!button && mAnswer != "cancel")
@@ -131,9 +172,44 @@ private:
         PostMessageW(box, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(button));
     }
 
+    // Types the answer's text into the dialog's name field: the file dialogs' file name, the folder
+    // chooser's edit field, or else its first edit field.
+    bool TypeName(HWND box) const
+    {
+        HWND field = nullptr;
+        for (int id : {kFileNameCombo, kFileNameEdit, kFolderEdit})
+            if (HWND control = GetDlgItem(box, id))
+                if ((field = EditIn(control)) != nullptr)
+                    break;
+        if (!field && !(field = EditIn(box)))
+            return false;
+        const std::wstring text = Wide(mAnswer.substr(std::strlen(kTypePrefix)));
+        DWORD_PTR ignored = 0;
+        return SendMessageTimeoutW(field, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()), SMTO_ABORTIFHUNG, 2000,
+                                   &ignored) != 0;
+    }
+
+    // The window itself when it is an edit field, else its first descendant that is one.
+    static HWND EditIn(HWND window)
+    {
+        if (ClassOf(window) == L"Edit")
+            return window;
+        HWND found = nullptr;
+        EnumChildWindows(
+            window,
+            [](HWND child, LPARAM out) {
+                if (ClassOf(child) != L"Edit")
+                    return TRUE;
+                *reinterpret_cast<HWND*>(out) = child;
+                return FALSE;
+            },
+            reinterpret_cast<LPARAM>(&found));
+        return found;
+    }
+
     int ButtonId(HWND box) const
     {
-        if (mAnswer == "default")
+        if (mAnswer == "default" || mAnswer.rfind(kTypePrefix, 0) == 0)
             return GetDlgItem(box, IDOK) ? IDOK : IDYES;
         if (mAnswer == "alternate" || mAnswer == "cancel")
             return IDCANCEL;
@@ -148,7 +224,12 @@ private:
 
     const std::string mAnswer;
     const std::wstring mLabel;
+    struct Selection {
+        DWORD_PTR item = 0;
+        int looks = 0;
+    };
     std::set<HWND> mSeen;
+    std::map<HWND, Selection> mSelections;
     std::set<HWND> mPressed;
     std::atomic<bool> mReady{false};
     std::atomic<bool> mStop{false};

@@ -1,6 +1,8 @@
 // The user who answers the plug-in's confirmation alerts during tests and in the command-line
 // host. An answer is "default", "alternate" or "other" for that button, "cancel" to close the alert
-// without pressing a button (Esc), or the label of the button to press.
+// without pressing a button (Esc), or the label of the button to press. On Windows "type:" followed by
+// a name types the name into the dialog's name field (the file dialogs' file name, the folder
+// chooser's edit field) and presses OK.
 #pragma once
 
 #include <string>
