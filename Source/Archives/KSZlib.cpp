@@ -40,12 +40,6 @@ constexpr const wchar_t* kCannotCreateFolderMessage = L"-099 (Can't create outpu
 constexpr const wchar_t* kCannotReadMessage = L"-099 (Can't read file from zip)";
 constexpr const wchar_t* kCannotCloseMessage = L"-099 (Can't close zip archive)";
 constexpr const wchar_t* kCannotWriteAt = L"Can't write file - ";
-// the replace question
-constexpr const wchar_t* kReplaceQuestion = L"Would you like to replace the existing file\r\r";
-constexpr const wchar_t* kSizeLine = L"\r size: ";
-constexpr const wchar_t* kBytes = L" bytes";
-constexpr const wchar_t* kModifiedLine = L"\r modified: ";
-constexpr const wchar_t* kWithThisOne = L"\r\r with this one?\r\r";
 
 constexpr size_t kCopyPiece = 256 * 1024;
 
@@ -345,14 +339,9 @@ private:
         mStatus = GetFileAttributeDataTime(MakeWStringPtr(written.wstring()), MakeStringPtr("modified"), fileTime);
         if (mStatus != 0)
             mMessage = DateReadFailure(mStatus);
-        const std::wstring question = kReplaceQuestion + target.wstring() + kSizeLine +
-                                      std::to_wstring(GetFileSize(written.wstring())) + kBytes + kModifiedLine +
-                                      fileTime + kWithThisOne + kSizeLine + std::to_wstring(stat.size) + kBytes +
-                                      kModifiedLine + entryTime;
-        const short answer = DisplayDialog(MakeWStringPtr(kstext::kConfirmFileReplace), MakeWStringPtr(question),
-                                           MakeWStringPtr(kstext::kYes), MakeWStringPtr(kstext::kNo),
-                                           MakeWStringPtr(std::wstring()));
-        if (answer == 1)
+        const bool replace = ConfirmReplace({target.wstring(), GetFileSize(written.wstring()), fileTime},
+                                            {std::wstring(), static_cast<int64_t>(stat.size), entryTime});
+        if (replace)
             return Conflict::Replace;
         KSResultListHolder::Instance().AddItem(target.wstring(), KSResultListHolder::kSkipped);
         return Conflict::Skip;

@@ -47,14 +47,6 @@ const wchar_t* const kMoving = L"Move: ";
 const wchar_t* const kProgressTo = L"\n to ";
 
 // the confirmation
-const wchar_t* const kConfirmTitle = L"Confirm File Replace";
-const wchar_t* const kConfirmQuestion = L"Would you like to replace the existing file\r\r";
-const wchar_t* const kConfirmSize = L"\r size: ";
-const wchar_t* const kConfirmBytes = L" bytes";
-const wchar_t* const kConfirmModified = L"\r modified: ";
-const wchar_t* const kConfirmWithThis = L"\r\r with this one?\r\r";
-const wchar_t* const kYes = L"Yes";
-const wchar_t* const kNo = L"No";
 
 const char* const kModified = "modified";
 // A replacing copy is made under this name beside the item it replaces.
@@ -334,13 +326,8 @@ bool KSCopyMoveEngine::Replace(const Path& source, const Path& destination)
 
 bool KSCopyMoveEngine::ConfirmReplace(const Path& source, const Path& destination) const
 {
-    std::wstring message = kConfirmQuestion + destination.wstring() + kConfirmSize +
-                           std::to_wstring(GetFileSize(destination.wstring())) + kConfirmBytes + kConfirmModified +
-                           ModifiedText(destination) + kConfirmWithThis + source.wstring() + kConfirmSize +
-                           std::to_wstring(GetFileSize(source.wstring())) + kConfirmBytes + kConfirmModified +
-                           ModifiedText(source);
-    return DisplayDialog(MakeWStringPtr(kConfirmTitle), MakeWStringPtr(message), MakeWStringPtr(kYes),
-                         MakeWStringPtr(kNo), MakeWStringPtr(std::wstring())) == 1;
+    return ::ConfirmReplace({destination.wstring(), GetFileSize(destination.wstring()), ModifiedText(destination)},
+                            {source.wstring(), GetFileSize(source.wstring()), ModifiedText(source)});
 }
 
 // Only a source modified later than the destination replaces it; when either time cannot be

@@ -13,12 +13,20 @@
 
 #include "KSErrorCodes.h"
 #include "KSStatusDialog.h"
+#include "KSTexts.h"
 #include "Platform.h"
 #include "KSPathConversion.h"
 
 namespace fs = boost::filesystem;
 
 namespace {
+
+// the replace confirmation
+constexpr const wchar_t* kReplaceQuestion = L"Would you like to replace the existing file\r\r";
+constexpr const wchar_t* kReplaceSize = L"\r size: ";
+constexpr const wchar_t* kReplaceBytes = L" bytes";
+constexpr const wchar_t* kReplaceModified = L"\r modified: ";
+constexpr const wchar_t* kReplaceWithThis = L"\r\r with this one?\r\r";
 
 constexpr const char* kSourceDirectory = "Source directory ";
 constexpr const char* kNotADirectory = " does not exist or is not a directory.";
@@ -326,4 +334,14 @@ fs::path NaiveUncomplete(fs::path path, fs::path base)
 bool pathInVector(std::vector<std::string> paths, const std::string& path)
 {
     return std::find(paths.begin(), paths.end(), path) != paths.end();
+}
+
+bool ConfirmReplace(const ReplaceQuestionItem& existing, const ReplaceQuestionItem& replacement)
+{
+    const std::wstring message = kReplaceQuestion + existing.name + kReplaceSize + std::to_wstring(existing.size) +
+                                 kReplaceBytes + kReplaceModified + existing.modified + kReplaceWithThis +
+                                 replacement.name + kReplaceSize + std::to_wstring(replacement.size) + kReplaceBytes +
+                                 kReplaceModified + replacement.modified;
+    return DisplayDialog(MakeWStringPtr(kstext::kConfirmFileReplace), MakeWStringPtr(message),
+                         MakeWStringPtr(kstext::kYes), MakeWStringPtr(kstext::kNo), MakeWStringPtr(std::wstring())) == 1;
 }

@@ -34,4 +34,13 @@ short write_to_file(const boost::filesystem::path& file, const std::vector<char>
 // `path` written relative to `base`. Throws std::runtime_error for a relative path and a rooted base.
 boost::filesystem::path NaiveUncomplete(boost::filesystem::path path, boost::filesystem::path base);
 
+// One item of the replace confirmation: its name, size in bytes and modification time as shown.
+struct ReplaceQuestionItem {
+    std::wstring name;
+    int64_t size;
+    std::wstring modified;
+};
+// Asks whether `existing` is to be replaced by `replacement` (whose name may be empty); true for Yes.
+bool ConfirmReplace(const ReplaceQuestionItem& existing, const ReplaceQuestionItem& replacement);
+
 bool pathInVector(std::vector<std::string> paths, const std::string& path);
