@@ -64,6 +64,11 @@ Outcome PluginTest::Try(const std::string& name, const std::vector<std::string>&
     return {r.nativeType == 0 ? "(none)" : r.text, LastResult().text};
 }
 
+void PluginTest::Create(const std::vector<std::string>& args)
+{
+    ASSERT_EQ(Call("Kestr_CreateDropzone", args).text, "000 (OK)") << testing::PrintToString(args);
+}
+
 kshost::CallResult PluginTest::LastResult()
 {
     return host->Call("Kestr_GetLastResultCode");
@@ -145,4 +150,20 @@ std::string ReportLines(const std::vector<std::string>& failed, const std::vecto
     for (const std::string& item : replaced)
         text += item + "\r";
     return text;
+}
+
+void AnswerForSalesLayout(const std::string& filePath)
+{
+    FMXHost_SetCalculation("Get ( FileName )", "Sales.fmp12", 0);
+    FMXHost_SetCalculation("Get(FilePath)", filePath.c_str(), 0);
+    FMXHost_SetCalculation("Get ( LayoutName )", "Main", 0);
+    FMXHost_SetCalculation("Get ( WindowMode )", "0", 0);
+}
+
+std::vector<std::string> Scripts()
+{
+    std::vector<std::string> started;
+    for (const FMXHost_ScriptStart& s : kshost::ScriptStarts())
+        started.push_back(std::string(s.fileName) + "/" + s.scriptName + ":" + s.parameter);
+    return started;
 }

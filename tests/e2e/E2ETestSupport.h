@@ -23,6 +23,8 @@ protected:
     void Stop();
 
     kshost::CallResult Call(const std::string& name, const std::vector<std::string>& args = {});
+    // Kestr_CreateDropzone, which must answer "000 (OK)".
+    void Create(const std::vector<std::string>& args);
     // The call's outcome; the host must have called it and been answered 0.
     Outcome Try(const std::string& name, const std::vector<std::string>& args);
     // The same text as the result and as the last error.
@@ -52,6 +54,12 @@ bool IsWindowsBuild();
 void UseTrashIn(const std::filesystem::path& data);
 // A host path text of the other build, which this build refuses.
 std::string OtherBuildReference();
+
+// The host's answers for a window of the file Sales.fmp12 at `filePath` showing the layout Main in
+// browse mode, where the drop tests drop.
+void AnswerForSalesLayout(const std::string& filePath);
+// The scripts the plug-in started so far: "file/script:parameter".
+std::vector<std::string> Scripts();
 
 // Registrations of one kind made since the last reset.
 std::vector<FMXHost_Registration> RegistrationsOfKind(fmx::int32 kind);

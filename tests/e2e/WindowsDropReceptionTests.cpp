@@ -15,28 +15,13 @@ protected:
         PluginTest::SetUp();
         window = std::make_unique<kshost::WinHostWindow>();  // the class of a host of version 19
         ASSERT_NE(window->Window(), nullptr);
-        FMXHost_SetCalculation("Get ( FileName )", "Sales.fmp12", 0);
-        FMXHost_SetCalculation("Get(FilePath)", "filewin:/C:/DB/Sales.fmp12", 0);
-        FMXHost_SetCalculation("Get ( LayoutName )", "Main", 0);
-        FMXHost_SetCalculation("Get ( WindowMode )", "0", 0);
+        AnswerForSalesLayout("filewin:/C:/DB/Sales.fmp12");
         Start();
     }
     void TearDown() override
     {
         PluginTest::TearDown();
         window.reset();
-    }
-    void Create(const std::vector<std::string>& args)
-    {
-        ASSERT_EQ(Call("Kestr_CreateDropzone", args).text, "000 (OK)") << testing::PrintToString(args);
-    }
-    // The scripts started so far: "file/script:parameter".
-    static std::vector<std::string> Scripts()
-    {
-        std::vector<std::string> started;
-        for (const FMXHost_ScriptStart& s : kshost::ScriptStarts())
-            started.push_back(std::string(s.fileName) + "/" + s.scriptName + ":" + s.parameter);
-        return started;
     }
     bool Drop(const fs::path& file, int x, int y) { return window->Drop({file.wstring()}, x, y); }
 

@@ -18,10 +18,7 @@ protected:
         ::unsetenv("KESTRUNE_SYSTEM_VERSION");
         window = std::make_unique<kshost::HostWindow>(600, 400);
         ASSERT_TRUE(window->IsMain());
-        FMXHost_SetCalculation("Get ( FileName )", "Sales.fmp12", 0);
-        FMXHost_SetCalculation("Get(FilePath)", "file:/Macintosh HD/DB/Sales.fmp12", 0);
-        FMXHost_SetCalculation("Get ( LayoutName )", "Main", 0);
-        FMXHost_SetCalculation("Get ( WindowMode )", "0", 0);
+        AnswerForSalesLayout("file:/Macintosh HD/DB/Sales.fmp12");
         Start();
     }
     void TearDown() override
@@ -29,24 +26,11 @@ protected:
         PluginTest::TearDown();
         window.reset();
     }
-    void Create(const std::vector<std::string>& args)
-    {
-        kshost::CallResult r = Call("Kestr_CreateDropzone", args);
-        ASSERT_EQ(r.text, "000 (OK)") << testing::PrintToString(args);
-    }
     std::string MakeFile(const std::string& name)
     {
         fs::path path = fs::canonical(home) / name;
         std::ofstream(path) << "x";
         return path.string();
-    }
-    // The scripts started so far: "file/script:parameter".
-    std::vector<std::string> Scripts() const
-    {
-        std::vector<std::string> started;
-        for (const FMXHost_ScriptStart& s : kshost::ScriptStarts())
-            started.push_back(std::string(s.fileName) + "/" + s.scriptName + ":" + s.parameter);
-        return started;
     }
     bool DropViewInPlace() const { return window->ViewClassAt(10, 40) == "MyClass"; }
 
