@@ -53,6 +53,10 @@ TEST_F(WindowsDialogTest, OpenDialogsGiveTheChosenFiles)
 
 TEST_F(WindowsDialogTest, TheSaveDialogGivesTheTypedName)
 {
+    // a default name longer than the dialog's buffer is left out, not copied past it
+    Ask("cancel", "Kestr_ShowFileDialog", {"save", "Save as", std::string(3000, 'n'), Folder(), ""});
+    EXPECT_EQ(LastResult().text, "-072 (User has cancelled a dialog)");
+
     kshost::CallResult r =
         Ask("type:new.txt", "Kestr_ShowFileDialog", {"save", "Save as", "old.txt", Folder(), "[Text] *.txt"});
     EXPECT_EQ(r.text, HostReference(home / "new.txt"));
