@@ -3,6 +3,7 @@
 #import <AppKit/AppKit.h>
 
 #include <atomic>
+#include <functional>
 #include <cstdlib>
 #include <filesystem>
 #include <thread>
@@ -96,10 +97,17 @@ TEST_F(ProgressWindow, WorkFromAnotherThreadIsDoneOnTheMainThread)
 {
     short answers[4] = {-1, -1, -1, -1};
     std::atomic<bool> done{false};
-    auto spinUntilDone = [&] {
-        while (!done)
+    // the work reaches the main thread later than the answers: run its loop until what is looked
+    // for is there, within a bound (a loaded machine is slow)
+    auto spinUntil = [](const std::function<bool()>& condition) {
+        NSDate* limit = [NSDate dateWithTimeIntervalSinceNow:10];
+        while (!condition() && [limit timeIntervalSinceNow] > 0)
             [[NSRunLoop currentRunLoop] runMode:NSDefaultRunLoopMode beforeDate:[NSDate dateWithTimeIntervalSinceNow:0.01]];
-        [[NSRunLoop currentRunLoop] runUntilDate:[NSDate dateWithTimeIntervalSinceNow:0.1]];
+    };
+    auto stepped = [] {
+        NSWindow* window = WindowTitled(@"Elsewhere");
+        NSProgressIndicator* bar = window ? Control<NSProgressIndicator>([window contentView]) : nil;
+        return bar && [bar maxValue] == 20 && [bar doubleValue] == 5;
     };
     std::thread host([&] {
         answers[0] = DisplayProgressDialog(L"Elsewhere", L"from the host's thread", 10, true);
@@ -107,8 +115,9 @@ TEST_F(ProgressWindow, WorkFromAnotherThreadIsDoneOnTheMainThread)
         answers[2] = UpdateProgressDialog(5, L"five");
         done = true;
     });
-    spinUntilDone();
+    spinUntil([&] { return done.load(); });
     host.join();
+    spinUntil(stepped);
     EXPECT_EQ(answers[0], 0);
     EXPECT_EQ(answers[1], 0);
     EXPECT_EQ(answers[2], 0);
@@ -123,8 +132,9 @@ TEST_F(ProgressWindow, WorkFromAnotherThreadIsDoneOnTheMainThread)
         answers[3] = HideProgressDialog();
         done = true;
     });
-    spinUntilDone();
+    spinUntil([&] { return done.load(); });
     closer.join();
+    spinUntil([] { return WindowTitled(@"Elsewhere") == nil; });
     EXPECT_EQ(answers[3], 0);
     EXPECT_EQ(WindowTitled(@"Elsewhere"), nil);
 }
