@@ -79,6 +79,8 @@ const int kFileNameEdit = 0x480;
 const int kFolderEdit = 0x3744;
 // Looks (25 ms apart) a folder chooser's selection must stay the same before it is answered.
 const int kSettledLooks = 12;
+// Looks after a press before a dialog still shown is pressed again.
+const int kPressAgainLooks = 80;
 
 class User {
 public:
@@ -124,8 +126,16 @@ private:
         GetWindowThreadProcessId(window, &process);
         if (process != GetCurrentProcessId() || !IsWindowVisible(window) || ClassOf(window) != L"#32770")
             return;
-        if (FindWindowExW(window, nullptr, L"msctls_progress32", nullptr) || mPressed.count(window))
+        if (FindWindowExW(window, nullptr, L"msctls_progress32", nullptr))
             return;
+        auto pressed = mPressed.find(window);
+        if (pressed != mPressed.end()) {
+            // still shown long after its press: the press went unseen (a dialog busy filling
+            // itself on a loaded machine), so it is pressed again
+            if (++pressed->second < kPressAgainLooks)
+                return;
+            mPressed.erase(pressed);
+        }
         if (!mSeen.insert(window).second && Settled(window))
             Press(window);
     }
@@ -164,7 +174,7 @@ private:
         HWND button = GetDlgItem(box, id);
         if (!button && mAnswer != "cancel")
             return;
-        mPressed.insert(box);
+        mPressed[box] = 0;
         {
             std::lock_guard<std::mutex> guard(answeredLock);
             answered = Utf8(TextOf(box)) + "|" + Utf8(TextOf(GetDlgItem(box, kMessageTextId)));
@@ -230,7 +240,7 @@ private:
     };
     std::set<HWND> mSeen;
     std::map<HWND, Selection> mSelections;
-    std::set<HWND> mPressed;
+    std::map<HWND, int> mPressed;  // looks since each press
     std::atomic<bool> mReady{false};
     std::atomic<bool> mStop{false};
     std::thread mThread;
