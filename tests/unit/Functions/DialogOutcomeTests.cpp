@@ -12,7 +12,7 @@
 
 namespace {
 
-using Outcome = std::pair<std::string, std::string>;
+using Outcome = CallOutcome;
 
 class DialogOutcome : public PluginUnitTest {
 protected:
@@ -21,19 +21,9 @@ protected:
         PluginUnitTest::SetUp();
         fake::Reset();
     }
-    template <class Function>
-    Outcome Run(Function function, fmx::int16 id, const std::vector<std::string>& args)
+    Outcome Run(ExternalFunction function, fmx::int16 id, const std::vector<std::string>& args)
     {
-        std::vector<kshost::Value> values;
-        for (const std::string& a : args)
-            values.push_back(kshost::Value::Text(a));
-        fmx::DataVectUniquePtr parameters = kshost::MakeParameters(values);
-        fmx::ExprEnvUniquePtr environment;
-        fmx::DataUniquePtr result;
-        EXPECT_EQ(function(id, *environment, *parameters, *result), 0);
-        kshost::CallResult read;
-        kshost::ReadResult(*result, read);
-        return {read.nativeType == 0 ? "(none)" : read.text, wstring_to_utf8(GetLastErrorDescription())};
+        return OutcomeOfCall(function, id, args);
     }
     Outcome File(const std::vector<std::string>& args) { return Run(Kestr_ShowFileDialog, 110, args); }
     Outcome Folder(const std::vector<std::string>& args) { return Run(Kestr_ShowFolderDialog, 111, args); }

@@ -14,7 +14,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-using Outcome = std::pair<std::string, std::string>;
+using Outcome = CallOutcome;
 
 class LaunchAndShellOutcome : public PluginUnitTest {
 protected:
@@ -25,16 +25,9 @@ protected:
         item = MakeFile(dir / "a.txt").string();
     }
     // The result's text ("(none)" when none was set) and the last error's text.
-    template <class Function>
-    Outcome Run(Function function, fmx::int16 id, const std::vector<kshost::Value>& args)
+    Outcome Run(ExternalFunction function, fmx::int16 id, const std::vector<kshost::Value>& args)
     {
-        fmx::DataVectUniquePtr parameters = kshost::MakeParameters(args);
-        fmx::ExprEnvUniquePtr environment;
-        fmx::DataUniquePtr result;
-        EXPECT_EQ(function(id, *environment, *parameters, *result), 0);
-        kshost::CallResult read;
-        kshost::ReadResult(*result, read);
-        return {read.nativeType == 0 ? "(none)" : read.text, wstring_to_utf8(GetLastErrorDescription())};
+        return OutcomeOfCall(function, id, args);
     }
     Outcome Launch(const std::string& application = "")
     {

@@ -2,8 +2,10 @@
 
 #include <fstream>
 
+#include "KSErrorState.h"
 #include "KSFileMakerPlugin.h"
 #include "KSStatusDialog.h"
+#include "Platform.h"
 #include "KSMediaTypes.h"
 #include "fmx/FMXHostControl.h"
 #include "kshost/HostSimulator.h"
@@ -52,13 +54,38 @@ void ExpectItemTypes(const std::vector<ItemTypeCase>& cases)
     }
 }
 
-fmx::errcode CallInProcess(ExternalFunction function, fmx::int16 id, const std::vector<std::string>& args,
-                           fmx::Data& result)
+namespace {
+
+std::vector<kshost::Value> TextValues(const std::vector<std::string>& args)
 {
     std::vector<kshost::Value> values;
     for (const std::string& a : args)
         values.push_back(kshost::Value::Text(a));
-    fmx::DataVectUniquePtr parameters = kshost::MakeParameters(values);
+    return values;
+}
+
+}  // namespace
+
+fmx::errcode CallInProcess(ExternalFunction function, fmx::int16 id, const std::vector<std::string>& args,
+                           fmx::Data& result)
+{
+    fmx::DataVectUniquePtr parameters = kshost::MakeParameters(TextValues(args));
     fmx::ExprEnvUniquePtr environment;
     return function(id, *environment, *parameters, result);
+}
+
+CallOutcome OutcomeOfCall(ExternalFunction function, fmx::int16 id, const std::vector<kshost::Value>& args)
+{
+    fmx::DataVectUniquePtr parameters = kshost::MakeParameters(args);
+    fmx::ExprEnvUniquePtr environment;
+    fmx::DataUniquePtr result;
+    EXPECT_EQ(function(id, *environment, *parameters, *result), 0);
+    kshost::CallResult read;
+    kshost::ReadResult(*result, read);
+    return {read.nativeType == 0 ? "(none)" : read.text, wstring_to_utf8(GetLastErrorDescription())};
+}
+
+CallOutcome OutcomeOfCall(ExternalFunction function, fmx::int16 id, const std::vector<std::string>& args)
+{
+    return OutcomeOfCall(function, id, TextValues(args));
 }

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <boost/filesystem/path.hpp>
@@ -11,6 +12,7 @@
 #include "KSLogger.h"
 #include "StartedPlugin.h"
 #include "fmx/FMXExtern.h"
+#include "kshost/HostSimulator.h"
 
 class PluginUnitTest : public StartedPluginTest {
 protected:
@@ -30,6 +32,11 @@ typedef fmx::errcode (*ExternalFunction)(fmx::int16, const fmx::ExprEnv&, const 
 // answers what it answers the host, its result in `result`.
 fmx::errcode CallInProcess(ExternalFunction function, fmx::int16 id, const std::vector<std::string>& args,
                            fmx::Data& result);
+// The same call's result text ("(none)" when none was set) and the last error's text, with any
+// parameter values; expects the function to answer the host 0.
+using CallOutcome = std::pair<std::string, std::string>;
+CallOutcome OutcomeOfCall(ExternalFunction function, fmx::int16 id, const std::vector<kshost::Value>& args);
+CallOutcome OutcomeOfCall(ExternalFunction function, fmx::int16 id, const std::vector<std::string>& args);
 
 struct ItemTypeCase {
     std::wstring path;
