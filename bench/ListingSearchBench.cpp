@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "KSExternalFunctions.h"
+#include "KSFunctionDeclarations.h"
 #include "BenchPlugin.h"
 #include "Platform.h"
 #include "TestPlatform.h"

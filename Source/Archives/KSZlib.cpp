@@ -8,8 +8,8 @@
 #include "KSEntryNames.h"
 #include "KSErrorCodes.h"
 #include "KSErrorText.h"
-#include "KSFileMakerPlugin.h"
 #include "KSFileSystemHelpers.h"
+#include "KSHostFacts.h"
 #include "KSLogger.h"
 #include "KSResultListHolder.h"
 #include "KSStatusDialog.h"
@@ -311,7 +311,7 @@ private:
         }
         if (mReplace == "replaceSilently")
             return RemoveExisting(target, written);
-        if (mReplace == "replaceAsk" && mStatus == 0 && !KSFileMakerPlugin::Instance().running_on_server())
+        if (mReplace == "replaceAsk" && mStatus == 0 && !RunningOnServer())
             return Ask(stat, target, written);
         if (mReplace == "replaceUpdate" && mStatus == 0)
             return Update(stat, target, written);

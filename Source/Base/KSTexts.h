@@ -11,6 +11,7 @@
 namespace kstext {
 
 // single-instance accessors
+constexpr const char* kNoPluginObject = "bad access to KSFileMakerPlugin::Instance";
 constexpr const char* kNoDropzoneManager = "bad access to DropzoneManager::Instance";
 
 // the call frame's log lines (also written by functions that end outside it)

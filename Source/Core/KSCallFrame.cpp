@@ -2,7 +2,7 @@
 
 #include "KSErrorCodes.h"
 #include "KSErrorState.h"
-#include "KSFileMakerPlugin.h"
+#include "KSHostFacts.h"
 #include "KSLogger.h"
 #include "KSTexts.h"
 
@@ -26,7 +26,7 @@ KSCallEnd KSCall::Fail(short code, const std::wstring& text)
 bool KSFrame::Begin(KSCall& call) const
 {
     auto refused = [&] {
-        if (!KSFileMakerPlugin::Instance().running_on_server())
+        if (!RunningOnServer())
             return false;
         call.Fail(kserr::kNotSupported, kstext::kNotSupported);
         return true;

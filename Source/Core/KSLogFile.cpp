@@ -6,7 +6,8 @@
 #include <boost/dll/runtime_symbol_info.hpp>
 #include <boost/filesystem/path.hpp>
 
-#include "KSFileMakerPlugin.h"
+#include "fmx/FMXExtern.h"
+#include "KSHostFacts.h"
 #include "KSLogger.h"
 #include "KSTexts.h"
 #include "Platform.h"
@@ -16,8 +17,8 @@ namespace {
 std::string LogFileName()
 {
     std::ostringstream name;
-    name << KS_PRODUCT_NAME << "_FM" << KSFileMakerPlugin::GetApplVers();
-    unsigned char app = KSFileMakerPlugin::GetAppValue();
+    name << KS_PRODUCT_NAME << "_FM" << HostMajorVersion();
+    unsigned char app = HostApplicationType();
     if (app == kFMXT_Server)
         name << "Server";
     else if (app == kFMXT_Web)
@@ -31,7 +32,7 @@ std::string LogFileName()
 std::string LogFilePath()
 {
     std::string fileName = LogFileName();
-    unsigned char app = KSFileMakerPlugin::GetAppValue();
+    unsigned char app = HostApplicationType();
     if (app == kFMXT_Server || app == kFMXT_Web) {
         boost::filesystem::path folder = boost::dll::program_location();
         for (int i = HostProgramParentSteps(app == kFMXT_Web); i > 0; --i)

@@ -3,8 +3,9 @@
 #include <boost/filesystem/operations.hpp>
 
 #include "KSErrorCodes.h"
-#include "KSFileMakerPlugin.h"
+#include "KSErrorText.h"
 #include "KSFileSystemHelpers.h"
+#include "KSHostFacts.h"
 #include "KSItemStatus.h"
 #include "KSLogger.h"
 #include "KSResultListHolder.h"
@@ -22,10 +23,11 @@ const char* const kDestinationPaths = "destination paths: ";
 const char* const kReplaceControl = "replace control: ";
 const char* const kDeleteControl = "delete control: ";
 const char* const kEndOfRecord = ";";
-const wchar_t* const kBadPath = L"-008 (Incorrect parameters - path)";
-const wchar_t* const kBadDestinationPath = L"-008 (Incorrect parameters - destinationPath)";
-const wchar_t* const kCopyListSizes = L"-008 (Incorrect parameters - path list size <> destinationPath list size)";
-const wchar_t* const kMoveListSizes = L"-008 (Incorrect parameters - path; destinationPath)";
+// the parameters named in the log line of a refused call
+const wchar_t* const kPathParameter = L"path";
+const wchar_t* const kDestinationParameter = L"destinationPath";
+const wchar_t* const kCopyListSizes = L"path list size <> destinationPath list size";
+const wchar_t* const kMoveListSizes = L"path; destinationPath";
 const char* const kSourceCount = " - the number of source paths (";
 const char* const kDestinationCount = ") is not equal to destination paths (";
 const char* const kSameItem = " (two paths are to the same file/directory - ";
@@ -54,7 +56,7 @@ const char* const kTemporaryName = ".kestrune-%%%%-%%%%-%%%%-%%%%";
 
 bool OnServer()
 {
-    return KSFileMakerPlugin::Instance().running_on_server();
+    return RunningOnServer();
 }
 
 // Source and destination are one file-system object (links followed). Two missing items are not.
@@ -173,20 +175,20 @@ bool KSCopyMoveEngine::BuildLists(std::vector<std::wstring>& sources, std::vecto
     bool isList = false;
     if (!GetFilePathListFromText(mPath, sources, isList)) {
         mParameterFailure = true;
-        KS_LOG(error) << kBadPath;
+        KS_LOG(error) << IncorrectParameter(kPathParameter);
     }
     if (!GetFilePathListFromText(mDestinationPath, destinations, isList)) {
         mParameterFailure = true;
-        KS_LOG(error) << kBadDestinationPath;
+        KS_LOG(error) << IncorrectParameter(kDestinationParameter);
     }
     if (sources.size() != destinations.size()) {
         mParameterFailure = true;
         if (mKind == kMove) {
             KS_LOG(error) << kserr::kIncorrectParameters << kSourceCount << sources.size() << kDestinationCount
                           << destinations.size() << ")";
-            KS_LOG(error) << kMoveListSizes;
+            KS_LOG(error) << IncorrectParameter(kMoveListSizes);
         } else {
-            KS_LOG(error) << kCopyListSizes;
+            KS_LOG(error) << IncorrectParameter(kCopyListSizes);
         }
     }
     return !mParameterFailure;

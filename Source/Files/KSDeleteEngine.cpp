@@ -1,8 +1,9 @@
 #include "KSDeleteEngine.h"
 
 #include "KSErrorCodes.h"
-#include "KSFileMakerPlugin.h"
+#include "KSErrorText.h"
 #include "KSFileSystemHelpers.h"
+#include "KSHostFacts.h"
 #include "KSLogger.h"
 #include "KSResourceManager.h"
 #include "KSResultListHolder.h"
@@ -16,7 +17,7 @@ namespace {
 const char* const kPathLine = "path: ";
 const char* const kDeleteControlLine = "deleteControl: ";
 const char* const kEndOfRecord = ";";
-const wchar_t* const kBadPath = L"-008 (Incorrect parameters - path)";
+const wchar_t* const kPathParameter = L"path";
 const char* const kDialogCancelled = " (Dialog cancelled - ";
 const char* const kEndOfItem = ");";
 const char* const kProcessingPath = "processing path: ";
@@ -32,7 +33,7 @@ const wchar_t* const kNo = L"No";
 
 bool OnServer()
 {
-    return KSFileMakerPlugin::Instance().running_on_server();
+    return RunningOnServer();
 }
 
 std::wstring ResourceText(short id)
@@ -63,7 +64,7 @@ bool KSDeleteEngine::Run()
     bool isList = false;
     if (!GetFilePathListFromText(mPath, items, isList)) {
         mStatus = kserr::kIncorrectParameters;
-        KS_LOG(error) << kBadPath;
+        KS_LOG(error) << IncorrectParameter(kPathParameter);
         return true;
     }
     SetProgressTotal(items);

@@ -7,7 +7,7 @@
 #include "KSErrorCodes.h"
 #include "KSErrorText.h"
 #include "KSExternalFunctions.h"
-#include "KSFileMakerPlugin.h"
+#include "KSHostFacts.h"
 #include "KSFileSystemHelpers.h"
 #include "KSItemStatus.h"
 #include "KSLogger.h"
@@ -54,7 +54,7 @@ KSCallEnd FailedWithoutNames(KSCall& call, fmx::Data& result, short code, const 
 
 bool ShowsProgress()
 {
-    return !KSFileMakerPlugin::Instance().running_on_server() && KSStatusDialog::Instance().IsShown();
+    return !RunningOnServer() && KSStatusDialog::Instance().IsShown();
 }
 
 std::wstring WithoutTrailingSeparator(std::wstring path)
@@ -99,7 +99,7 @@ bool ResolveExistingArchive(KSCall& call, const std::string& word, const fs::pat
         replace = true;
     } else if (EqualsIgnoringCase(word, "append")) {
         return true;
-    } else if (EqualsIgnoringCase(word, "replaceAsk") && !KSFileMakerPlugin::Instance().running_on_server()) {
+    } else if (EqualsIgnoringCase(word, "replaceAsk") && !RunningOnServer()) {
         const short answer = DisplayDialog(MakeWStringPtr(kstext::kConfirmFileReplace),
                                            MakeWStringPtr(std::wstring(kReplaceArchiveQuestion) + L"\r\r" + path),
                                            MakeWStringPtr(kstext::kYes), MakeWStringPtr(kstext::kNo),

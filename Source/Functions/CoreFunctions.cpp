@@ -3,17 +3,17 @@
 #include <iterator>
 #include <new>
 
-#include "KSErrorCodes.h"
-#include "KSExternalFunctions.h"
 #include "KSCallFrame.h"
+#include "KSErrorCodes.h"
 #include "KSErrorState.h"
 #include "KSErrorText.h"
-#include "KSFileMakerPlugin.h"
+#include "KSExternalFunctions.h"
+#include "KSHostFacts.h"
 #include "KSLogger.h"
 #include "KSParameters.h"
 #include "KSResults.h"
-#include "KSTexts.h"
 #include "KSStringCompare.h"
+#include "KSTexts.h"
 
 namespace {
 
@@ -54,7 +54,7 @@ KS_EXTERNAL_FUNCTION(Kestr_GetVersion)
     (void)environment;
     return KSFrame("Kestr_GetVersion").WithoutLogLines().RecordingNoFunction().Run(funcId, [&](KSCall&) {
         std::string control = *ParameterAsUTF8String(parameters, 0, "");
-        std::string platform = KSFileMakerPlugin::GetPlatform();
+        std::string platform = HostPlatformName();
         std::string answer;
         if (EqualsIgnoringCase(control, "version"))
             answer = KS_VERSION;

@@ -1,5 +1,5 @@
-// Every external function the host calls, with the form the host calls them by; the registry
-// (KSFunctionRegistry.def) names them all.
+// The form every external function has, as the host calls it; the function registry
+// (Plugin/KSFunctionRegistry.def) names them all and declares them (KSFunctionDeclarations.h).
 #pragma once
 
 #include "fmx/FMXValues.h"
@@ -8,6 +8,3 @@
 #define KS_EXTERNAL_FUNCTION(name)                                                                   \
     fmx::errcode name(fmx::int16 funcId, const fmx::ExprEnv& environment, const fmx::DataVect& parameters, \
                       [[maybe_unused]] fmx::Data& result)
-
-#define KS_FUNCTION(id, routine, ...) KS_EXTERNAL_FUNCTION(routine);
-#include "KSFunctionRegistry.def"

@@ -123,7 +123,7 @@ KS_EXTERNAL_FUNCTION(Kestr_GetFindResult)
             std::wstring message;
             for (const char* c = e.what(); *c; ++c)
                 message += static_cast<wchar_t>(static_cast<unsigned char>(*c));
-            RecordLastError(kserr::kUnknownError, L"-099 (" + message + L")");
+            RecordLastError(kserr::kUnknownError, ErrorText(kserr::kUnknownError, message));
             return KSCallEnd::Stop;
         }
         KS_LOG(debug) << kstext::kFunction << "Kestr_GetFindResult" << kstext::kFinished;

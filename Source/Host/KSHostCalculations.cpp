@@ -5,7 +5,7 @@
 
 #include <boost/filesystem/path.hpp>
 
-#include "KSFileMakerPlugin.h"
+#include "KSCallRecord.h"
 #include "KSLogger.h"
 #include "KSParameters.h"
 #include "KSTexts.h"

@@ -4,8 +4,8 @@
 #include <new>
 #include <stdexcept>
 
+#include "KSCallRecord.h"
 #include "KSErrorCodes.h"
-#include "KSFileMakerPlugin.h"
 #include "KSTexts.h"
 
 namespace {

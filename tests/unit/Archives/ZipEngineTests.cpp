@@ -7,7 +7,7 @@
 
 #include "FakePlatform.h"
 #include "KSErrorCodes.h"
-#include "KSExternalFunctions.h"
+#include "KSFunctionDeclarations.h"
 #include "KSResultListHolder.h"
 #include "KSStatusDialog.h"
 #include "KSZlib.h"

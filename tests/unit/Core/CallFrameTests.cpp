@@ -3,7 +3,7 @@
 
 #include <boost/filesystem/operations.hpp>
 
-#include "KSExternalFunctions.h"
+#include "KSFunctionDeclarations.h"
 #include "KSCallFrame.h"
 #include "KSErrorState.h"
 #include "KSFileMakerPlugin.h"

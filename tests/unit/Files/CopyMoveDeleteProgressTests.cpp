@@ -6,7 +6,7 @@
 
 #include "FakePlatform.h"
 #include "KSErrorState.h"
-#include "KSExternalFunctions.h"
+#include "KSFunctionDeclarations.h"
 #include "KSStatusDialog.h"
 #include "UnitTestSupport.h"
 #include "kshost/HostSimulator.h"

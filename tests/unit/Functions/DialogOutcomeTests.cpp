@@ -4,7 +4,7 @@
 
 #include "FakePlatform.h"
 #include "KSErrorState.h"
-#include "KSExternalFunctions.h"
+#include "KSFunctionDeclarations.h"
 #include "KSPathConversion.h"
 #include "Platform.h"
 #include "UnitTestSupport.h"

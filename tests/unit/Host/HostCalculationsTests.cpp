@@ -4,7 +4,7 @@
 #include <new>
 #include <thread>
 
-#include "KSFileMakerPlugin.h"
+#include "KSCallRecord.h"
 
 #include "Platform.h"
 #include "UnitTestSupport.h"

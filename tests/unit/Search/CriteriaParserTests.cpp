@@ -10,7 +10,7 @@
 #include "KSBinaryTree.h"
 #include "KSErrorState.h"
 #include "KSExpressionParser.h"
-#include "KSExternalFunctions.h"
+#include "KSFunctionDeclarations.h"
 #include "Platform.h"
 #include "TestPlatform.h"
 #include "kshost/HostSimulator.h"

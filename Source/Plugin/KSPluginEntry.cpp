@@ -1,9 +1,9 @@
 // The host's entry point: start-up, idle, shutdown and get-string.
 #include <exception>
 
+#include "KSCallRecord.h"
 #include "KSDropZoneManager.h"
 #include "KSFileMakerPlugin.h"
-#include "KSFunctionRegistry.h"
 #include "KSLogFile.h"
 #include "KSHostFacts.h"
 #include "KSPluginModule.h"
@@ -81,25 +81,24 @@ int InitializePlugin(const FMX_ExternCallStruct& pb)
     KSFileMakerPlugin::Initialize(std::move(pluginId), pb);
     KSFileMakerPlugin& plugin = KSFileMakerPlugin::Instance();
     plugin.set_fmx_application(static_cast<fmx::uint8>(pb.parm1 & 0xFF));
-    KSFileMakerPlugin::SetPlatform(GetPlatformName());
-    SetHostFacts(KSFileMakerPlugin::GetExtnVers(), KSFileMakerPlugin::GetAppValue());
+    SetHostPlatformName(GetPlatformName());
     OpenPluginLog();
 
-    KS_LOG(info) << KS_PRODUCT_NAME << " v" << KS_VERSION << " " << KSFileMakerPlugin::GetPlatform();
-    KS_LOG(info) << kRunningOn << KSFileMakerPlugin::GetAppVerStr() << ".";
+    KS_LOG(info) << KS_PRODUCT_NAME << " v" << KS_VERSION << " " << HostPlatformName();
+    KS_LOG(info) << kRunningOn << HostVersionText() << ".";
     KS_LOG(info) << kUserName << GetUserName();
-    KS_LOG(debug) << kAppValue << static_cast<int>(KSFileMakerPlugin::GetAppValue());
-    KS_LOG(debug) << kExtnVers << KSFileMakerPlugin::GetExtnVers();
+    KS_LOG(debug) << kAppValue << static_cast<int>(HostApplicationType());
+    KS_LOG(debug) << kExtnVers << HostApiLevel();
 
     KSStatusDialog::CreateInstance();
     KSDropZoneManager::CreateInstance();
     KSResultListHolder::CreateInstance();
 
-    if (!AcceptedApiLevel(KSFileMakerPlugin::GetExtnVers())) {
+    if (!AcceptedApiLevel(HostApiLevel())) {
         KS_LOG(error) << kIncompatibleHost;
         return fmx::kDoNotEnable;
     }
-    RegisterFunctions(plugin);
+    plugin.RegisterFunctions();
     return fmx::kCurrentExtnVersion;
 }
 

@@ -1,36 +1,35 @@
 #include "KSFunctionRegistry.h"
 
-#include "KSExternalFunctions.h"
-#include "KSFileMakerPlugin.h"
-#include "KSFuncString.h"
+#include "KSBuildFacts.h"
+#include "KSFunctionDeclarations.h"
 #include "KSTexts.h"
-#include "Platform.h"
 
 namespace {
 
-// The one place where the builds differ in what they offer: the SQL function is Windows-only.
-#if defined(_WIN32)
-constexpr bool kOffersWindowsOnly = true;
-#else
-constexpr bool kOffersWindowsOnly = false;
-#endif
-
+// The one place where the builds differ in what they offer: the build's own fact.
 #define KS_OFFERED_BOTH true
-#define KS_OFFERED_PENDING true
-#define KS_OFFERED_WINDOWS kOffersWindowsOnly
-#define KS_OFFERED_WINDOWS_PENDING kOffersWindowsOnly
-#define KS_ROUTINE_BOTH(routine) &routine
-#define KS_ROUTINE_WINDOWS(routine) &routine
-#define KS_ROUTINE_PENDING(routine) nullptr
-#define KS_ROUTINE_WINDOWS_PENDING(routine) nullptr
+#define KS_OFFERED_WINDOWS kBuildOffersWindowsOnlyFunctions
 
 #define KS_HIDDEN_SHOWN false
 #define KS_HIDDEN_HIDDEN true
 
 #define KS_MANUAL_WARNING "Please consult the manual before using this function.\n"
 #define LIST(...) {__VA_ARGS__}
-#define STEP(...) KSFuncString::MakeScriptStep({__VA_ARGS__})
-#define STEP_WITH_IDS(parameters, ids) KSFuncString::MakeScriptStep(parameters, ids)
+#define STEP(...) MakeScriptStep({__VA_ARGS__})
+#define STEP_WITH_IDS(parameters, ids) MakeScriptStep(parameters, ids)
+
+// The definition of a script step with these calculation parameters; their ids count from 0 unless
+// given.
+std::string MakeScriptStep(const std::vector<std::string>& parameters, const std::vector<int>& ids = {})
+{
+    std::string s = "<PluginStep>\n<Parameter Type=\"target\" Label=\"Destination\" ShowInLine=\"true\"/>\n";
+    for (size_t i = 0; i < parameters.size(); ++i) {
+        int id = i < ids.size() ? ids[i] : static_cast<int>(i);
+        s += "<Parameter Type=\"calc\" DataType=\"text\" ShowInline=\"true\" Label=\"" + parameters[i] + "\" ID=\"" +
+             std::to_string(id) + (i == 0 ? "\" />\n" : "\"/>\n");
+    }
+    return s + "</PluginStep>";
+}
 
 struct KSRegistryRow {
     bool offered;
@@ -41,9 +40,9 @@ struct KSRegistryRow {
 const std::vector<KSRegistryRow>& RegistryRows()
 {
     static const std::vector<KSRegistryRow> rows = {
-#define KS_FUNCTION(id, routine, minArgs, maxArgs, flags, builds, prototype, description, step)               \
-    {KS_OFFERED_##builds,                                                                                   \
-     {id, KS_ROUTINE_##builds(routine), minArgs, maxArgs, KS_HIDDEN_##flags},                               \
+#define KS_FUNCTION(id, routine, minArgs, maxArgs, flags, builds, prototype, description, step) \
+    {KS_OFFERED_##builds,                                                                     \
+     {id, &routine, minArgs, maxArgs, KS_HIDDEN_##flags},                                     \
      {id, #routine, prototype, description, step}},
 #include "KSFunctionRegistry.def"
     };
@@ -81,16 +80,4 @@ std::vector<KSFuncEntry> RegistryEntries()
         if (row.offered)
             entries.push_back(row.texts);
     return entries;
-}
-
-void RegisterFunctions(KSFileMakerPlugin& plugin)
-{
-    for (const KSFunctionRow& row : FunctionRows()) {
-        if (!row.function)
-            continue;
-        if (row.hidden)
-            plugin.RegisterHiddenFunction(row.id, row.function, row.minArgs, row.maxArgs);
-        else
-            plugin.RegisterFunction(row.id, row.function, row.minArgs, row.maxArgs);
-    }
 }

@@ -2,16 +2,12 @@
 
 #include <stdexcept>
 
+#include "KSCallRecord.h"
 #include "KSDropZoneManager.h"
 #include "KSFuncString.h"
-
-namespace {
-
-constexpr const char* kNoPluginObject = "bad access to KSFileMakerPlugin::Instance";
-
-}  // namespace
-
-std::atomic<FMX_ExternCallStruct*> gFMX_ExternCallPtr{nullptr};
+#include "KSFunctionRegistry.h"
+#include "KSHostFacts.h"
+#include "KSTexts.h"
 
 std::atomic<KSFileMakerPlugin*> KSFileMakerPlugin::sKSFileMakerPlugin{nullptr};
 
@@ -41,32 +37,14 @@ size_t UnitCount(const fmx::unichar16* text)
 
 }  // namespace
 
-float MajorVersionForApiLevel(float level)
-{
-    if (level >= 91 && level <= 93)
-        return 40;
-    if (level >= 78 && level <= 80)
-        return 26;
-    if (level >= 76 && level <= 77)
-        return 22;
-    if (level >= 74 && level <= 75)
-        return 21;
-    if (level >= 70 && level <= 73)
-        return 20;
-    if (level >= 62 && level <= 69)
-        return 19;
-    const struct {
-        float minimum, major;
-    } atLeast[] = {{60, 18}, {59, 17}, {57, 16}, {56, 15}, {55, 14}, {54, 13}, {53, 12}, {52, 11}};
-    for (const auto& row : atLeast)
-        if (level >= row.minimum)
-            return row.major;
-    return 5;
-}
-
 KSFileMakerPlugin::KSFileMakerPlugin(fmx::QuadCharUniquePtr pluginId) : mPluginId(std::move(pluginId))
 {
     KSFuncString::InitializeResources();
+}
+
+void KSFileMakerPlugin::set_fmx_application(fmx::uint8 type)
+{
+    SetHostRawApplicationType(type);
 }
 
 KSFileMakerPlugin::~KSFileMakerPlugin()
@@ -86,11 +64,16 @@ void KSFileMakerPlugin::Initialize(fmx::QuadCharUniquePtr pluginId, const FMX_Ex
 {
     auto* plugin = new KSFileMakerPlugin(std::move(pluginId));
     delete sKSFileMakerPlugin.exchange(plugin);
+    SetHostRawApplicationType(0);
     fmx::uint8 app = static_cast<fmx::uint8>(pb.parm1 & 0xFF);
-    plugin->mAppValue = app == kFMXT_SASE ? fmx::uint8(kFMXT_Server) : app == kFMXT_IWP ? fmx::uint8(kFMXT_Web) : app;
+    fmx::uint8 appValue = app == kFMXT_SASE ? fmx::uint8(kFMXT_Server) : app == kFMXT_IWP ? fmx::uint8(kFMXT_Web) : app;
     plugin->mVersionText = reinterpret_cast<const fmx::unichar16*>(pb.parm2);
-    ConvertUnicharToString(plugin->mVersionText, UnitCount(plugin->mVersionText), plugin->mVersionString);
+    std::string versionString;
+    ConvertUnicharToString(plugin->mVersionText, UnitCount(plugin->mVersionText), versionString);
+    SetHostVersionText(versionString);
+    SetHostPlatformName(std::string());
     UpdateFMVersion(plugin->mVersionText, plugin->mApiLevel, &plugin->mServerEngine);
+    SetHostFacts(plugin->mApiLevel, appValue);
     plugin->mMinorUpdate = static_cast<fmx::uint8>(ExtractMinorUpdate(plugin->mVersionText));
     plugin->mResFileId = pb.resourceID;
     plugin->mModuleId = pb.instanceID;
@@ -99,14 +82,17 @@ void KSFileMakerPlugin::Initialize(fmx::QuadCharUniquePtr pluginId, const FMX_Ex
 
 void KSFileMakerPlugin::DestroyInstance()
 {
-    delete sKSFileMakerPlugin.exchange(nullptr);
+    KSFileMakerPlugin* plugin = sKSFileMakerPlugin.exchange(nullptr);
+    if (plugin)
+        ForgetHostRawApplicationType();
+    delete plugin;
 }
 
 KSFileMakerPlugin& KSFileMakerPlugin::Instance()
 {
     KSFileMakerPlugin* plugin = sKSFileMakerPlugin.load();
     if (!plugin)
-        throw std::runtime_error(kNoPluginObject);
+        throw std::runtime_error(kstext::kNoPluginObject);
     return *plugin;
 }
 
@@ -191,36 +177,6 @@ fmx::errcode KSFileMakerPlugin::RegisterHiddenFunction(fmx::int16 id, fmx::ExtPl
     return RegisterPluginFunction(0, id, function, minArgs, maxArgs);
 }
 
-fmx::uint8 KSFileMakerPlugin::GetAppValue()
-{
-    return Instance().mAppValue;
-}
-
-float KSFileMakerPlugin::GetExtnVers()
-{
-    return Instance().mApiLevel;
-}
-
-std::string KSFileMakerPlugin::GetAppVerStr()
-{
-    return Instance().mVersionString;
-}
-
-void KSFileMakerPlugin::SetPlatform(const std::string& name)
-{
-    Instance().mPlatform = name;
-}
-
-std::string KSFileMakerPlugin::GetPlatform()
-{
-    return Instance().mPlatform;
-}
-
-float KSFileMakerPlugin::GetApplVers()
-{
-    return MajorVersionForApiLevel(Instance().mApiLevel);
-}
-
 fmx::int16 KSFileMakerPlugin::GetResFileId()
 {
     return Instance().mResFileId;
@@ -234,4 +190,14 @@ uintptr_t KSFileMakerPlugin::GetModuleId()
 void KSFileMakerPlugin::LoadFMWrapper()
 {
     mHostLibrary = LoadHostEntryPoints(mEntryPoints);
+}
+
+void KSFileMakerPlugin::RegisterFunctions()
+{
+    for (const KSFunctionRow& row : FunctionRows()) {
+        if (row.hidden)
+            RegisterHiddenFunction(row.id, row.function, row.minArgs, row.maxArgs);
+        else
+            RegisterFunction(row.id, row.function, row.minArgs, row.maxArgs);
+    }
 }

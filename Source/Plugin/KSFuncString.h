@@ -5,7 +5,6 @@
 #include <map>
 #include <mutex>
 #include <string>
-#include <vector>
 
 #include "fmx/FMXValues.h"
 
@@ -22,10 +21,6 @@ public:
     static void getDescription(int id, fmx::TextUniquePtr& text);
     static void getScript(int id, fmx::TextUniquePtr& text);
 
-    // The definition of a script step with these calculation parameters; their ids count from 0
-    // unless given.
-    static std::string MakeScriptStep(const std::vector<std::string>& parameters, const std::vector<int>& ids = {});
-
     static std::map<int, std::string> strFuncName;
     static std::map<int, std::string> strFuncProto;
     static std::map<int, std::string> strFuncDescription;
@@ -36,11 +31,3 @@ private:
     static void get(std::map<int, std::string>& map, int id, fmx::TextUniquePtr& text);
 };
 
-// One entry of the registry; "\n" in its description and script step stands for the build's line end.
-struct KSFuncEntry {
-    int id;
-    std::string name;
-    std::string prototype;
-    std::string description;
-    std::string scriptStep;
-};

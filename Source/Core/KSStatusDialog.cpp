@@ -1,7 +1,7 @@
 #include "KSStatusDialog.h"
 
 #include "KSErrorCodes.h"
-#include "KSFileMakerPlugin.h"
+#include "KSHostFacts.h"
 #include "KSStringCompare.h"
 #include "KSTexts.h"
 #include "Platform.h"
@@ -45,7 +45,7 @@ bool Sets(const std::wstring& text)
 
 bool KSStatusDialog::DisabledOnServer()
 {
-    if (KSFileMakerPlugin::Instance().running_on_server())
+    if (RunningOnServer())
         mDisabled = true;
     return mDisabled;
 }
@@ -126,7 +126,7 @@ short KSStatusDialog::UpdateStatus(long position, const std::wstring& text)
 
 bool ProgressStepCancelled(const std::wstring& text)
 {
-    if (KSFileMakerPlugin::Instance().running_on_server())
+    if (RunningOnServer())
         return false;
     KSStatusDialog& dialog = KSStatusDialog::Instance();
     return dialog.IsShown() && dialog.UpdateStatus(-1, text) == kserr::kUserCancelled;

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "KSFileMakerPlugin.h"
+#include "KSHostFacts.h"
 
 namespace {
 

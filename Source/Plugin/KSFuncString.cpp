@@ -25,17 +25,6 @@ std::string WithLineEnds(const std::string& text)
 
 }  // namespace
 
-std::string KSFuncString::MakeScriptStep(const std::vector<std::string>& parameters, const std::vector<int>& ids)
-{
-    std::string s = "<PluginStep>\n<Parameter Type=\"target\" Label=\"Destination\" ShowInLine=\"true\"/>\n";
-    for (size_t i = 0; i < parameters.size(); ++i) {
-        int id = i < ids.size() ? ids[i] : static_cast<int>(i);
-        s += "<Parameter Type=\"calc\" DataType=\"text\" ShowInline=\"true\" Label=\"" + parameters[i] + "\" ID=\"" +
-             std::to_string(id) + (i == 0 ? "\" />\n" : "\"/>\n");
-    }
-    return s + "</PluginStep>";
-}
-
 void KSFuncString::insertRes(int id, const std::string& name, const std::string& proto, const std::string& description,
                              const std::string& script)
 {

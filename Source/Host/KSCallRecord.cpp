@@ -1,0 +1,3 @@
+#include "KSCallRecord.h"
+
+std::atomic<FMX_ExternCallStruct*> gFMX_ExternCallPtr{nullptr};

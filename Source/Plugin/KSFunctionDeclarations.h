@@ -1,0 +1,8 @@
+// Every external function of the registry (KSFunctionRegistry.def), declared; their bodies are in
+// Functions/.
+#pragma once
+
+#include "KSExternalFunctions.h"
+
+#define KS_FUNCTION(id, routine, ...) KS_EXTERNAL_FUNCTION(routine);
+#include "KSFunctionRegistry.def"
