@@ -35,10 +35,10 @@ constexpr const char* kNoPassword = "Can't read file from zip, try set encode pa
 constexpr const char* kCannotWrite = "Can't write file";
 constexpr const char* kCannotRead = "Can't read file from zip.";
 // messages
-constexpr const wchar_t* kCannotOpenMessage = L"-099 (Can't open zip archiv)";
-constexpr const wchar_t* kCannotCreateFolderMessage = L"-099 (Can't create output directory for unzip archive)";
-constexpr const wchar_t* kCannotReadMessage = L"-099 (Can't read file from zip)";
-constexpr const wchar_t* kCannotCloseMessage = L"-099 (Can't close zip archive)";
+constexpr const wchar_t* kCannotOpenMessage = L"Can't open zip archiv";
+constexpr const wchar_t* kCannotCreateFolderMessage = L"Can't create output directory for unzip archive";
+constexpr const wchar_t* kCannotReadMessage = L"Can't read file from zip";
+constexpr const wchar_t* kCannotCloseMessage = L"Can't close zip archive";
 constexpr const wchar_t* kCannotWriteAt = L"Can't write file - ";
 
 constexpr size_t kCopyPiece = 256 * 1024;
@@ -219,7 +219,7 @@ private:
         fs::create_directories(folder, error);
         if (error || !fs::is_directory(fs::status(folder, error))) {
             KS_LOG(error) << kCannotCreateFolder << UTF8OfPath(folder);
-            Fail(kserr::kUnknownError, kCannotCreateFolderMessage);
+            Fail(kserr::kUnknownError, ErrorText(kserr::kUnknownError, kCannotCreateFolderMessage));
         }
     }
 
@@ -254,7 +254,7 @@ private:
             // what was read is not the entry: nothing of it stays
             fs::remove(written, error);
             KS_LOG(error) << kCannotRead;
-            Fail(kserr::kUnknownError, kCannotReadMessage);
+            Fail(kserr::kUnknownError, ErrorText(kserr::kUnknownError, kCannotReadMessage));
             KSResultListHolder::Instance().AddItem(target.wstring(), KSResultListHolder::kFailed);
             return ProgressStepCancelled() ? KSEntryEnd::Cancel : KSEntryEnd::Next;
         }
@@ -422,7 +422,7 @@ short UnZip(const std::string& archive, std::string& destination, StringPtr repl
     KSZipArchive zip(archive, 0);
     if (!zip) {
         KS_LOG(error) << kCannotOpen << archive;
-        message = kCannotOpenMessage;
+        message = ErrorText(kserr::kUnknownError, kCannotOpenMessage);
         return kserr::kUnknownError;
     }
     if (!secret.Empty())
@@ -433,7 +433,7 @@ short UnZip(const std::string& archive, std::string& destination, StringPtr repl
         return 0;  // cancelled
     if (!zip.Close()) {
         KS_LOG(error) << kCannotClose;
-        run.Fail(kserr::kUnknownError, kCannotCloseMessage);
+        run.Fail(kserr::kUnknownError, ErrorText(kserr::kUnknownError, kCannotCloseMessage));
     }
     return run.Status();
 }

@@ -20,11 +20,11 @@ namespace fs = boost::filesystem;
 
 namespace {
 
-const wchar_t* const kDialogCancelledText = L"-072 (User has cancelled a dialog)";
-const wchar_t* const kInvalidFilterText = L"-068 (The specified file type filter is invalid)";
-const wchar_t* const kInvalidDialogPathText = L"-050 (The patch specified by the user (file dialog) is invalid)";
-const wchar_t* const kCannotOpenFile = L"-099 (Error occured while trying to open file ";
-const wchar_t* const kCannotOpenFolder = L"-099 (Error occured while trying to open folder ";
+const wchar_t* const kDialogCancelledText = L"User has cancelled a dialog";
+const wchar_t* const kInvalidFilterText = L"The specified file type filter is invalid";
+const wchar_t* const kInvalidDialogPathText = L"The patch specified by the user (file dialog) is invalid";
+const wchar_t* const kCannotOpenFile = L"Error occured while trying to open file ";
+const wchar_t* const kCannotOpenFolder = L"Error occured while trying to open folder ";
 const wchar_t* const kAllFilesFilter = L"[All Files] *.*";
 
 enum class FileDialogMode { None, Open, OpenMultiple, Save };
@@ -45,14 +45,15 @@ FileDialogMode ModeOf(const std::wstring& word)
 KSCallEnd FailWithDialogAnswer(KSCall& call, short answer, const wchar_t* unknownPrefix, bool takesFilter)
 {
     if (answer == kserr::kInvalidFilter && takesFilter)
-        return call.Fail(answer, kInvalidFilterText);
+        return call.Fail(answer, ErrorText(kserr::kInvalidFilter, kInvalidFilterText));
     switch (answer) {
     case kserr::kDialogCancelled:
-        return call.Fail(answer, kDialogCancelledText);
+        return call.Fail(answer, ErrorText(kserr::kDialogCancelled, kDialogCancelledText));
     case kserr::kIncorrectPath:
-        return call.Fail(answer, kInvalidDialogPathText);
+        return call.Fail(answer, ErrorText(kserr::kIncorrectPath, kInvalidDialogPathText));
     default:
-        return call.Fail(kserr::kUnknownError, unknownPrefix + std::to_wstring(answer) + L")");
+        return call.Fail(kserr::kUnknownError,
+                         ErrorText(kserr::kUnknownError, unknownPrefix + std::to_wstring(answer)));
     }
 }
 

@@ -13,12 +13,14 @@
 
 namespace {
 
-constexpr const wchar_t* kZoneExists = L"-030 ( Drop zone with the same name already exists )";
-constexpr const wchar_t* kNoSuchZone = L"-031 ( Drop zone with the same name does not exist )";
-constexpr const wchar_t* kZoneNeedsLayout = L"-032 ( If you specify bounds, you should also specify layout )";
-constexpr const wchar_t* kInternalError = L"-071 ( Internal Error )";
+// the dropzone manager's refusals keep a blank inside the parentheses
+constexpr const wchar_t* kZoneExists = L" Drop zone with the same name already exists ";
+constexpr const wchar_t* kNoSuchZone = L" Drop zone with the same name does not exist ";
+constexpr const wchar_t* kZoneNeedsLayout = L" If you specify bounds, you should also specify layout ";
+constexpr const wchar_t* kInternalError = L" Internal Error ";
 // the functions' own texts
-constexpr const wchar_t* kBoundsNeedLayout = L"-032 (if you specify bounds, you should also specify layout)";
+constexpr const wchar_t* kBoundsNeedLayout = L"if you specify bounds, you should also specify layout";
+// (its code in two digits: no ErrorText)
 constexpr const wchar_t* kZoneNotFound = L"-31 (Dropzone not found)";
 
 // The parameters of the functions that define a zone, by position.
@@ -48,17 +50,17 @@ void Fail(KSCall& call, short code, const std::wstring& text, fmx::Data& result)
 }
 
 // The text of a code of the dropzone manager.
-const wchar_t* ManagerText(short code)
+std::wstring ManagerText(short code)
 {
     switch (code) {
     case kserr::kDropzoneExists:
-        return kZoneExists;
+        return ErrorText(code, kZoneExists);
     case kserr::kNoSuchDropzone:
-        return kNoSuchZone;
+        return ErrorText(code, kNoSuchZone);
     case kserr::kDropzoneNeedsLayout:
-        return kZoneNeedsLayout;
+        return ErrorText(code, kZoneNeedsLayout);
     default:
-        return kInternalError;
+        return ErrorText(kserr::kInternalError, kInternalError);
     }
 }
 
@@ -107,7 +109,7 @@ bool ReadHotzone(KSCall& call, const ZoneParameters& p, bool layoutRequired, Rec
     bool read = GetRectFromBoundsString(p.hotzone.c_str(), bounds);
     if (read && !(layoutRequired && p.layoutName.empty() && !HasZeroBounds(bounds)))
         return true;
-    Fail(call, kserr::kDropzoneNeedsLayout, kBoundsNeedLayout, result);
+    Fail(call, kserr::kDropzoneNeedsLayout, ErrorText(kserr::kDropzoneNeedsLayout, kBoundsNeedLayout), result);
     return false;
 }
 

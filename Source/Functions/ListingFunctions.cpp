@@ -22,8 +22,13 @@ namespace fs = boost::filesystem;
 
 namespace {
 
-const wchar_t* const kFolderNotFound = L"-053 (Folder not found)";
-const wchar_t* const kInvalidParseExpression = L"-017 (Invalid parse expression)";
+const wchar_t* const kFolderNotFound = L"Folder not found";
+const wchar_t* const kInvalidParseExpression = L"Invalid parse expression";
+
+std::wstring FolderNotFound()
+{
+    return ErrorText(kserr::kItemNotFound, kFolderNotFound);
+}
 
 // Ends a listing that failed with a code: the code and text as the last error, an empty result.
 KSCallEnd ListingFailed(KSCall& call, short code, const std::wstring& text, bool logged, fmx::Data& result)
@@ -39,7 +44,7 @@ KSCallEnd ListingFailed(KSCall& call, short code, const std::wstring& text, bool
 std::wstring SearchFailureText(short code)
 {
     if (code == kserr::kInvalidCriterion)
-        return kInvalidParseExpression;
+        return ErrorText(kserr::kInvalidCriterion, kInvalidParseExpression);
     std::wstring text = GetRunTimeErrorText(code);
     return text.substr(0, text.size() - 1);
 }
@@ -62,10 +67,10 @@ KS_EXTERNAL_FUNCTION(Kestr_GetFolderItems)
         const fs::path folder(native);
         const fs::file_status status = fs::status(folder);
         if (!fs::exists(status))
-            return ListingFailed(call, kserr::kItemNotFound, kFolderNotFound, true, result);
+            return ListingFailed(call, kserr::kItemNotFound, FolderNotFound(), true, result);
         const KSListingControl words = ControlWordsOf(control);
         if (!fs::is_directory(status))
-            return ListingFailed(call, kserr::kItemNotFound, kFolderNotFound, false, result);
+            return ListingFailed(call, kserr::kItemNotFound, FolderNotFound(), false, result);
 
         const KSSortOrder sortOrder = SortOrderOf(order);
         const KSSortKey key = sortOrder == KSSortOrder::None ? KSSortKey::Folder : SortKeyOf(sortBy);

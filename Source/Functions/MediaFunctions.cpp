@@ -20,7 +20,7 @@ namespace fs = boost::filesystem;
 
 namespace {
 
-constexpr const wchar_t* kUnknownImageType = L"-084 (Unknown image type)";
+constexpr const wchar_t* kUnknownImageType = L"Unknown image type";
 constexpr const wchar_t* kNoExifDataAt = L"No Exif data found in the file - ";
 constexpr long kDefaultThumbnailSize = 32;
 constexpr int kThumbnailQuality = 80;
@@ -100,13 +100,13 @@ KS_EXTERNAL_FUNCTION(Kestr_CreateThumbnail)
         if (!Exists(fs::path(native), status))
             return call.Fail(kserr::kItemNotFound, kstext::kItemNotFound);
         if (!fs::is_regular_file(status))
-            return call.Fail(kserr::kUnknownImageType, kUnknownImageType);
+            return call.Fail(kserr::kUnknownImageType, ErrorText(kserr::kUnknownImageType, kUnknownImageType));
         fs::path thumbnail = fs::temp_directory_path() / fs::unique_path("%%%%-%%%%-%%%%-%%%%");
         thumbnail += ".jpeg";
         try {
             MakeThumbnail(fs::path(native), thumbnail, size);
         } catch (const std::exception&) {
-            return call.Fail(kserr::kUnknownImageType, kUnknownImageType);
+            return call.Fail(kserr::kUnknownImageType, ErrorText(kserr::kUnknownImageType, kUnknownImageType));
         }
         std::string name = wstring_to_utf8(fs::path(native).filename().wstring());
         SetResult(name, ReadBytes(thumbnail), "JPEG", static_cast<short>(size), static_cast<short>(size), result);
