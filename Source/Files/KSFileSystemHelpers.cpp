@@ -90,9 +90,9 @@ int CopyEntries(const fs::path& source, const fs::path& destination, std::vector
             const fs::path entry = it->path();
             const fs::path target = destination / entry.filename();
             try {
-                // the entry's status as the folder listing gave it: no further look for a file
-                if (fs::is_directory(it->status())) {
-                    const bool link = fs::is_symlink(it->symlink_status());
+                // the entry's type as the folder listing gave it: only a link is looked at further
+                const bool link = fs::is_symlink(it->symlink_status());
+                if (link ? fs::is_directory(it->status()) : fs::is_directory(it->symlink_status())) {
                     const fs::path resolved = link ? fs::canonical(entry) : copying.back() / entry.filename();
                     if (!link || !LeadsBackIntoCopy(resolved, copying)) {
                         int nested = CopyNested(entry, target, resolved, copying);
