@@ -108,6 +108,10 @@ int CopyEntries(const fs::path& source, const fs::path& destination, std::vector
                     return kserr::kOperationCancelled;
             } catch (const fs::filesystem_error& error) {
                 remember(FileSystemFailure(error));
+            } catch (const boost::system::system_error& error) {
+                // a name that is no valid text cannot be handed on: this entry fails alone
+                std::cerr << error.what() << '\n';
+                remember(kserr::kIncorrectPath);
             }
         }
     } catch (const fs::filesystem_error& error) {

@@ -180,3 +180,25 @@ TEST_F(DeepTreeFunctionTest, ANameTooLongFailsAloneAndTheRunGoesOn)
     EXPECT_TRUE(fs::exists(root / "b.txt"));
     EXPECT_EQ(LeftoverCopies(), 0u);
 }
+
+// A name that is not valid text fails only its own item in a folder copy (the other pairs still
+// run), and is measured and erased with its folder by its native path.
+TEST_F(DeepTreeFunctionTest, ANameThatIsNoTextFailsOnlyItsOwnItem)
+{
+#if defined(_WIN32)
+    GTEST_SKIP() << "the Windows build's names are always wide text here";
+#else
+    fs::create_directories(root / "odd");
+    std::ofstream(root / "odd" / "good.txt") << "good";
+    std::ofstream(root / "odd" / "\xff-not-text.txt") << "bad";
+    std::ofstream(root / "a.txt") << "a";
+    const std::string text = Call("Kestr_Copy", {Native(root / "odd") + "\r" + Native(root / "a.txt"),
+                                                 Native(root / "copy") + "\r" + Native(root / "b.txt")}).text;
+    EXPECT_EQ(text.substr(0, text.find('\r')), "-050 (Incorrect path)");
+    EXPECT_TRUE(fs::exists(root / "b.txt"));
+    EXPECT_EQ(Attribute(root / "odd", "size"), "7");
+    EXPECT_EQ(StatusOf("Kestr_Delete", {Native(root / "odd"), "eraseSilently"}), "000 (OK)");
+    EXPECT_FALSE(fs::exists(root / "odd"));
+    EXPECT_EQ(LeftoverCopies(), 0u);
+#endif
+}
