@@ -44,6 +44,9 @@ const char* GetRegistryLineEnd();
 // Whether the progress window still offers its cancel button after a status dialog set-up: the
 // macOS window never does, the Windows one when the set-up asked for it.
 bool ProgressWindowKeepsCancelAfterSetup();
+// Whether the build carries the external functions that are built and not registered (the macOS
+// build does).
+bool CarriesUnregisteredFunctions();
 
 // The resource text of `id` for the resource-string map; false when the build has none to store.
 bool LoadResourceText(unsigned short id, std::wstring& text);

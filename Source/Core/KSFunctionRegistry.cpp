@@ -83,6 +83,17 @@ std::vector<KSFuncEntry> RegistryEntries()
     return entries;
 }
 
+std::vector<KSUnregisteredFunction> UnregisteredFunctions()
+{
+    if (!CarriesUnregisteredFunctions())
+        return {};
+    return {
+#define KS_FUNCTION(...)
+#define KS_UNREGISTERED_FUNCTION(routine) {#routine, &routine},
+#include "KSFunctionRegistry.def"
+    };
+}
+
 void RegisterFunctions(KSFileMakerPlugin& plugin)
 {
     for (const KSFunctionRow& row : FunctionRows()) {

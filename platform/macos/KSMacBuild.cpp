@@ -58,3 +58,8 @@ bool ProgressWindowKeepsCancelAfterSetup()
 {
     return false;
 }
+
+bool CarriesUnregisteredFunctions()
+{
+    return true;
+}

@@ -47,3 +47,8 @@ bool ProgressWindowKeepsCancelAfterSetup()
 {
     return true;
 }
+
+bool CarriesUnregisteredFunctions()
+{
+    return false;
+}
