@@ -59,6 +59,11 @@ bool ProgressWindowKeepsCancelAfterSetup()
     return false;
 }
 
+bool OffersWindowsOnlyFunctions()
+{
+    return false;
+}
+
 bool CarriesUnregisteredFunctions()
 {
     return true;

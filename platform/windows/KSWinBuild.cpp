@@ -48,6 +48,11 @@ bool ProgressWindowKeepsCancelAfterSetup()
     return true;
 }
 
+bool OffersWindowsOnlyFunctions()
+{
+    return true;
+}
+
 bool CarriesUnregisteredFunctions()
 {
     return false;

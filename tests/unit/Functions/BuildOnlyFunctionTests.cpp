@@ -1,5 +1,6 @@
-// The functions built and not registered, called in this process as the host would call them: the
-// macOS build carries them, the Windows build does not.
+// The functions one build has and the other has not: the SQL function, which the Windows build
+// registers, and the functions built and not registered, which the macOS build carries (called in
+// this process as the host would call them).
 #include <algorithm>
 #include <string>
 
@@ -43,6 +44,16 @@ protected:
 };
 
 }  // namespace
+
+TEST(WindowsOnlyFunctions, OnlyTheWindowsBuildRegistersTheSQLFunction)
+{
+    const std::vector<KSFunctionRow> rows = FunctionRows();
+    const auto sql = std::find_if(rows.begin(), rows.end(), [](const KSFunctionRow& r) { return r.id == 1121; });
+    EXPECT_EQ(sql != rows.end(), OffersWindowsOnlyFunctions());
+    const std::vector<KSFuncEntry> entries = RegistryEntries();
+    EXPECT_EQ(std::any_of(entries.begin(), entries.end(), [](const KSFuncEntry& e) { return e.name == "Kestr_ExecuteSQL"; }),
+              OffersWindowsOnlyFunctions());
+}
 
 TEST(UnregisteredFunctions, TheMacOSBuildCarriesBothAndRegistersNeither)
 {
