@@ -1,14 +1,14 @@
 #include "KSFunctionRegistry.h"
 
-#include "KSBuildFacts.h"
 #include "KSFunctionDeclarations.h"
 #include "KSTexts.h"
+#include "Platform.h"
 
 namespace {
 
 // The one place where the builds differ in what they offer: the build's own fact.
 #define KS_OFFERED_BOTH true
-#define KS_OFFERED_WINDOWS kBuildOffersWindowsOnlyFunctions
+#define KS_OFFERED_WINDOWS OffersWindowsOnlyFunctions()
 
 #define KS_HIDDEN_SHOWN false
 #define KS_HIDDEN_HIDDEN true
@@ -80,4 +80,15 @@ std::vector<KSFuncEntry> RegistryEntries()
         if (row.offered)
             entries.push_back(row.texts);
     return entries;
+}
+
+std::vector<KSUnregisteredFunction> UnregisteredFunctions()
+{
+    if (!CarriesUnregisteredFunctions())
+        return {};
+    return {
+#define KS_FUNCTION(...)
+#define KS_UNREGISTERED_FUNCTION(routine) {#routine, &routine},
+#include "KSFunctionRegistry.def"
+    };
 }
