@@ -38,7 +38,7 @@ void MakeTree(const fs::path& root)
         fs::path folder = root / ("Folder " + std::to_string(top));
         folders.push_back(folder);
         for (int inner = 0; inner < 49; ++inner)
-            folders.push_back(folder / ("Part " + std::to_string(inner)));
+            folders.push_back(folder / ("Inner folder " + std::to_string(inner)));
     }
     for (const fs::path& folder : folders)
         fs::create_directories(folder);

@@ -137,14 +137,10 @@ short KSFindFile::GetFileDescription(const std::wstring& path, const fs::path& i
     if (request & kDescribeArchive)
         GetFileAttributeArchive(MakeWStringPtr(path), description.archive);
     if (request & kDescribeSize) {
-        // an item without a size (a socket, a folder holding one that cannot be read) has none
-        try {
-            description.size = fs::is_regular_file(status) ? static_cast<int64_t>(fs::file_size(item))
-                                                           : GetFileSize(path);
-            description.hasSize = true;
-        } catch (const fs::filesystem_error&) {
-            description.hasSize = false;
-        }
+        // a size that cannot be measured (a folder holding a dangling link) fails the search
+        description.size = fs::is_regular_file(status) ? static_cast<int64_t>(fs::file_size(item))
+                                                       : GetFileSize(path);
+        description.hasSize = true;
     }
     if (request & kDescribeCreated)
         description.created = DateOf(path, "created");

@@ -272,6 +272,28 @@ TEST_F(ListingTest, SearchThroughLinks)
     EXPECT_EQ(Sorted(Find("size = 5")), Sorted(Refs({"a.txt", "link-to-a"})));
 }
 
+TEST_F(ListingTest, ASizeThatCannotBeMeasuredFailsTheSearch)
+{
+    if (!links)
+        GTEST_SKIP() << "no symbolic links on this system";
+    // a folder holding a one-byte file and a dangling link has no size
+    const fs::path outer = fs::canonical(home) / "unmeasurable";
+    const fs::path folder = outer / "holder";
+    fs::create_directories(folder);
+    std::ofstream(folder / "one.txt") << "x";
+    fs::create_symlink(folder / "missing", folder / "dangling");
+    EXPECT_EQ(Try("Kestr_GetAttribute", {folder.u8string(), "size"}).second.substr(0, 5), "-099 ");
+    for (const char* criteria : {"size > 0", "not (size > 0)"}) {
+        const Outcome outcome = Try("Kestr_GetFindResult", {criteria, outer.u8string()});
+        EXPECT_EQ(outcome.first, "(none)") << criteria;
+        EXPECT_EQ(outcome.second.substr(0, 6), "-099 (") << criteria;
+        EXPECT_EQ(outcome.second.back(), ')') << criteria;
+        EXPECT_NE(outcome.second.find("dangling"), std::string::npos) << outcome.second;
+    }
+    // inside the folder each item is measured on its own
+    EXPECT_EQ(Find("size > 0", folder.u8string()), Names({HostReference(folder / "one.txt")}));
+}
+
 TEST_F(ListingTest, SearchByHiddenKindAndDate)
 {
     EXPECT_EQ(Sorted(Find("hidden = 1")), Sorted(Refs({".hidden.log", ".hiddenfolder/"})));
