@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "KSLogger.h"
+#include "KSNameText.h"
 #include "Platform.h"
 
 namespace fs = boost::filesystem;
@@ -12,11 +13,14 @@ namespace {
 // Handles a folder that cannot be opened or read on: true when the walk goes on without it.
 bool Skipped(const fs::path& folder, const boost::system::error_code& error, KSWalkErrors errors)
 {
-    if (errors == KSWalkErrors::Throw)
+    // a folder beyond the path limit is never skipped: its items would be missing unseen
+    if (errors == KSWalkErrors::Throw || error == boost::system::errc::filename_too_long)
         throw fs::filesystem_error("boost::filesystem::directory_iterator", folder, error);
     KS_LOG(error) << "Error While Accessing : " << error.message() << "\n";
     return true;
 }
+
+const char* const kNameNotText = "Item left out, its name is not valid text: ";
 
 // A folder being walked: its entries as one read gave them, and where that read failed.
 struct OpenFolder {
@@ -54,6 +58,11 @@ void WalkTree(const fs::path& folder, KSWalkDepth depth, KSWalkErrors errors,
         if (top.next == top.entries.size() && top.error) {
             Skipped(top.path, top.error, errors);
             open.pop_back();
+        }
+        // a name that cannot be answered as text is left out, and what lies inside it
+        if (!IsNameText(entry.path().filename().native())) {
+            KS_LOG(warning) << kNameNotText << PrintableName(entry.path().native());
+            continue;
         }
         const bool folderEntry = depth == KSWalkDepth::WholeTree && fs::is_directory(entry.symlink_status());
         if (visit(entry) == KSVisit::Enter && folderEntry)

@@ -22,7 +22,9 @@ enum class KSVisit {
     Skip,
 };
 
-// Calls `visit` for every entry; a folder (not a link to one) is entered unless `visit` answers
+// Calls `visit` for every entry whose name is valid text (another is logged as a warning and left
+// out with what it holds); a folder whose path is too long for the system throws its
+// filesystem_error whatever `errors` says; a folder (not a link to one) is entered unless `visit` answers
 // Skip. The entry's statuses are those the directory read gave, where it gave them.
 void WalkTree(const boost::filesystem::path& folder, KSWalkDepth depth, KSWalkErrors errors,
               const std::function<KSVisit(const boost::filesystem::directory_entry&)>& visit);
