@@ -3,15 +3,16 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include <utf8cpp/utf8.h>
 
-inline bool IsNameText(const std::string& name)
+inline bool IsNameText(std::string_view name)
 {
     return utf8::find_invalid(name.begin(), name.end()) == name.end();
 }
 
-inline bool IsNameText(const std::wstring& name)
+inline bool IsNameText(std::wstring_view name)
 {
     for (size_t i = 0; i < name.size(); ++i) {
         const unsigned c = static_cast<unsigned>(name[i]);

@@ -28,14 +28,32 @@ struct OpenFolder {
     std::vector<fs::directory_entry> entries;
     size_t next = 0;
     boost::system::error_code error;
+    uint32_t number = 0;
 };
 
 }  // namespace
 
+size_t NameStart(const fs::path::string_type& path)
+{
+    const fs::path::value_type separators[] = {'/', fs::path::preferred_separator, 0};
+    const size_t last = path.find_last_of(separators);
+    return last == fs::path::string_type::npos ? 0 : last + 1;
+}
+
 void WalkTree(const fs::path& folder, KSWalkDepth depth, KSWalkErrors errors,
               const std::function<KSVisit(const fs::directory_entry&)>& visit)
 {
+    WalkTree(
+        folder, depth, errors, [&visit](const fs::directory_entry& entry, uint32_t) { return visit(entry); },
+        [](uint32_t, const fs::path&) {});
+}
+
+void WalkTree(const fs::path& folder, KSWalkDepth depth, KSWalkErrors errors,
+              const std::function<KSVisit(const fs::directory_entry&, uint32_t folder)>& visit,
+              const std::function<void(uint32_t folder, const fs::path&)>& entered)
+{
     std::vector<OpenFolder> open;
+    uint32_t folders = 0;
     auto enter = [&](const fs::path& path) {
         OpenFolder read;
         read.path = path;
@@ -44,6 +62,8 @@ void WalkTree(const fs::path& folder, KSWalkDepth depth, KSWalkErrors errors,
             Skipped(path, read.error, errors);
             return;
         }
+        read.number = folders++;
+        entered(read.number, path);
         open.push_back(std::move(read));
     };
     enter(folder);
@@ -53,6 +73,7 @@ void WalkTree(const fs::path& folder, KSWalkDepth depth, KSWalkErrors errors,
             open.pop_back();
             continue;
         }
+        const uint32_t number = top.number;
         const fs::directory_entry entry = std::move(top.entries[top.next++]);
         // a read that failed on is handled where the failure came: after its last entry was read
         if (top.next == top.entries.size() && top.error) {
@@ -60,12 +81,13 @@ void WalkTree(const fs::path& folder, KSWalkDepth depth, KSWalkErrors errors,
             open.pop_back();
         }
         // a name that cannot be answered as text is left out, and what lies inside it
-        if (!IsNameText(entry.path().filename().native())) {
-            KS_LOG(warning) << kNameNotText << PrintableName(entry.path().native());
+        const fs::path::string_type& native = entry.path().native();
+        if (!IsNameText(native.c_str() + NameStart(native))) {
+            KS_LOG(warning) << kNameNotText << PrintableName(native);
             continue;
         }
         const bool folderEntry = depth == KSWalkDepth::WholeTree && fs::is_directory(entry.symlink_status());
-        if (visit(entry) == KSVisit::Enter && folderEntry)
+        if (visit(entry, number) == KSVisit::Enter && folderEntry)
             enter(entry.path());
     }
 }
