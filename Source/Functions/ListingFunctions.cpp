@@ -48,7 +48,10 @@ std::wstring SearchFailureText(short code)
 // Appends a native name as UTF-16: names that are bytes are UTF-8 (the walk left out the others).
 [[maybe_unused]] void AppendUnits(std::u16string& units, const char* name, size_t length)
 {
-    utf8::unchecked::utf8to16(name, name + length, std::back_inserter(units));
+    const char* const end = name + length;
+    while (name != end && static_cast<unsigned char>(*name) < 0x80)
+        units += static_cast<char16_t>(*name++);
+    utf8::unchecked::utf8to16(name, end, std::back_inserter(units));
 }
 
 [[maybe_unused]] void AppendUnits(std::u16string& units, const wchar_t* name, size_t length)

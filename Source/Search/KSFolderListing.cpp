@@ -3,6 +3,7 @@
 #include <locale>
 #include <memory>
 #include <string_view>
+#include <type_traits>
 
 #include <boost/filesystem/operations.hpp>
 
@@ -90,13 +91,20 @@ namespace {
     names += fs::path(name).string();
 }
 
+// Where names are bytes they sort as they are, and are kept once.
+constexpr bool kNamesAreBytes = std::is_same<fs::path::value_type, char>::value;
+
+// The store of the names the items sort by.
+const char* SortNames(const KSListing& listing)
+{
+    return kNamesAreBytes ? reinterpret_cast<const char*>(listing.names.data()) : listing.sortNames.data();
+}
+
 // The fields of the listing's items.
 struct ListedFields {
     const KSListing& listing;
-    std::string_view Name(const KSListedItem& item) const
-    {
-        return std::string_view(listing.sortNames.data() + item.sortName, item.sortLength);
-    }
+    const char* names = SortNames(listing);
+    std::string_view Name(const KSListedItem& item) const { return std::string_view(names + item.sortName, item.sortLength); }
     std::string_view Extension(const KSListedItem& item) const { return Name(item).substr(item.extension); }
     int64_t Size(const KSListedItem& item) const { return item.size; }
     int64_t Modified(const KSListedItem& item) const { return item.modified; }
@@ -136,10 +144,15 @@ KSListing ListFolder(const fs::path& folder, bool ownEntriesOnly, const KSListin
         item.nameLength = static_cast<uint32_t>(native.size() - start);
         listing.names.append(native, start, std::string::npos);
         if (sortsByName) {
-            item.sortName = listing.sortNames.size();
-            AppendSortName(listing.sortNames, native.substr(start));
-            item.sortLength = static_cast<uint32_t>(listing.sortNames.size() - item.sortName);
-            const std::string_view name(listing.sortNames.data() + item.sortName, item.sortLength);
+            if (kNamesAreBytes) {
+                item.sortName = item.name;
+                item.sortLength = item.nameLength;
+            } else {
+                item.sortName = listing.sortNames.size();
+                AppendSortName(listing.sortNames, native.substr(start));
+                item.sortLength = static_cast<uint32_t>(listing.sortNames.size() - item.sortName);
+            }
+            const std::string_view name(SortNames(listing) + item.sortName, item.sortLength);
             const size_t dot = name.rfind('.');
             item.extension = dot == std::string_view::npos ? item.sortLength : static_cast<uint32_t>(dot);
         }
@@ -160,5 +173,5 @@ KSListing ListFolder(const fs::path& folder, bool ownEntriesOnly, const KSListin
 
 void SortListing(KSListing& listing, KSSortKey key, KSSortOrder order)
 {
-    SortItems(listing.items, key, order, ListedFields{listing});
+    SortItems(listing.items, key, order, ListedFields{listing, SortNames(listing)});
 }

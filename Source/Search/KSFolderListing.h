@@ -39,7 +39,7 @@ struct KSListedItem {
 struct KSListing {
     std::vector<boost::filesystem::path> folders;
     boost::filesystem::path::string_type names;
-    std::string sortNames;
+    std::string sortNames;  // empty where names are bytes: they sort as they are
     std::vector<KSListedItem> items;
 };
 

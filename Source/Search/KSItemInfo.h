@@ -39,6 +39,7 @@ struct FileDescription {
     uint64_t fmType = 0;
     int64_t size = 0;
     bool hasSize = false;  // false when the item was not there to measure
+    std::wstring widePath;  // the item's wide path, where it was made for the platform
 };
 
 struct ItemInfo;
