@@ -156,16 +156,16 @@ KS_EXTERNAL_FUNCTION(Kestr_GetFindResult)
             std::vector<std::wstring> found;
             std::vector<bool> folders;
             KSFindFile().FindFile(native, criteria, found, &folders);
-            std::wstring text;
+            std::u16string text;
             for (size_t i = 0; i < found.size(); ++i) {
                 const std::wstring reference = GetWalkedPathAsFileRef(found[i], folders[i]);
                 if (reference.empty())
                     KS_LOG(debug) << kstext::kResultsLine << reference;
                 if (i > 0)
-                    text += L'\r';
-                text += reference;
+                    text += u'\r';
+                text += WideToUnits(reference);
             }
-            SetResult(text, result);
+            SetResult(std::move(text), result);
         } catch (const KSPlugin_Exception& e) {
             RecordLastError(e.GetErrorCode(), SearchFailureText(e.GetErrorCode()));
             return KSCallEnd::Stop;
