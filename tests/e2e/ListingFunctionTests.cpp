@@ -294,6 +294,28 @@ TEST_F(ListingTest, ASizeThatCannotBeMeasuredFailsTheSearch)
     EXPECT_EQ(Find("size > 0", folder.u8string()), Names({HostReference(folder / "one.txt")}));
 }
 
+TEST_F(ListingTest, AWindowsNameWithAnUnpairedSurrogateIsLeftOut)
+{
+    if (!IsWindowsBuild())
+        GTEST_SKIP() << "names are UTF-16 in the Windows build only (the POSIX case has its own test)";
+    const fs::path folder = fs::canonical(home) / "surrogate";
+    fs::create_directories(folder);
+    std::ofstream(folder / "good.txt") << "g";
+    std::ofstream(folder / (std::wstring(L"bad") + wchar_t(0xD800) + L".txt")) << "b";
+    size_t entries = 0;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        (void)entry;
+        ++entries;
+    }
+    const std::wstring bad = std::wstring(L"bad") + wchar_t(0xD800) + L".txt";
+    if (entries != 2 || !fs::exists(folder / bad))
+        GTEST_SKIP() << "this system keeps no such name";
+    const std::string good = HostReference(folder / "good.txt");
+    EXPECT_EQ(Try("Kestr_GetFolderItems", {folder.u8string()}), Outcome(good + "\r", "000 (OK)"));
+    EXPECT_EQ(Try("Kestr_GetFindResult", {"name = *", folder.u8string()}), Outcome(good, "000 (OK)"));
+    EXPECT_NE(Log().find("Item left out, its name is not valid text: "), std::string::npos) << Log();
+}
+
 TEST_F(ListingTest, SearchByHiddenKindAndDate)
 {
     EXPECT_EQ(Sorted(Find("hidden = 1")), Sorted(Refs({".hidden.log", ".hiddenfolder/"})));
