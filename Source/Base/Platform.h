@@ -125,6 +125,13 @@ short GetFileAttributeHidden(WStringPtr path, bool& hidden);
 // What GetFileAttributeHidden and GetFileAttributeKind answer, for each out value given, from one
 // look at the item; the first failure's code.
 short GetFileAttributeHiddenAndKind(WStringPtr path, bool* hidden, std::wstring* kind);
+// What the build reads once for a whole folder walk (such as the volumes a kind depends on), for
+// GetWalkedEntryHiddenAndKind; null where it needs nothing.
+std::shared_ptr<void> ReadWalkFacts();
+// What GetFileAttributeHiddenAndKind answers for an entry a folder walk met, from its name and the
+// type the folder read gave, with at most one status read and one attribute read of the entry.
+short GetWalkedEntryHiddenAndKind(void* walkFacts, const boost::filesystem::directory_entry& entry, bool* hidden,
+                                  std::wstring* kind);
 short GetFileAttributeArchive(WStringPtr path, bool& archive);
 short GetFileAttributeDataTime(WStringPtr path, StringPtr selector, std::wstring& text);
 short GetFileAttributeDataTime(WStringPtr path, StringPtr selector, int64_t& unixTime);

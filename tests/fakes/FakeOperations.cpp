@@ -114,6 +114,19 @@ short GetFileAttributeHiddenAndKind(WStringPtr path, bool* hidden, std::wstring*
     return answer;
 }
 
+std::shared_ptr<void> ReadWalkFacts()
+{
+    return nullptr;
+}
+
+// The walked entry's answers are those of the path's.
+short GetWalkedEntryHiddenAndKind(void* walkFacts, const boost::filesystem::directory_entry& entry, bool* hidden,
+                                  std::wstring* kind)
+{
+    (void)walkFacts;
+    return GetFileAttributeHiddenAndKind(MakeWStringPtr(entry.path().wstring()), hidden, kind);
+}
+
 short GetFileAttributeArchive(WStringPtr path, bool& archive)
 {
     const char* name = "GetFileAttributeArchive";

@@ -68,6 +68,8 @@ Operations EveryOperation()
     o.Add(GetFileAttributeWriteable);
     o.Add(GetFileAttributeHidden);
     o.Add(GetFileAttributeHiddenAndKind);
+    o.Add(ReadWalkFacts);
+    o.Add(GetWalkedEntryHiddenAndKind);
     o.Add(GetFileAttributeArchive);
     o.Add<short(WStringPtr, StringPtr, std::wstring&)>(GetFileAttributeDataTime);
     o.Add<short(WStringPtr, StringPtr, int64_t&)>(GetFileAttributeDataTime);
