@@ -62,19 +62,23 @@ std::string EncodeUnits(const std::u16string& units, int32_t encoding)
     return EncodeRange(units.data(), units.size(), encoding);
 }
 
-std::string EncodeRange(const char16_t* units, size_t count, int32_t encoding)
+namespace {
+
+// Hands each byte of the units in `encoding` to `put`, until it answers false.
+template <typename Put>
+void EncodeEach(const char16_t* units, size_t count, int32_t encoding, Put put)
 {
-    std::string out;
-    out.reserve(count);
     if (encoding != fmx::Text::kEncoding_UTF8) {
         for (size_t i = 0; i < count; ++i)
-            out.push_back(units[i] < 256 ? static_cast<char>(units[i]) : '?');
-        return out;
+            if (!put(units[i] < 256 ? static_cast<char>(units[i]) : '?'))
+                return;
+        return;
     }
     for (size_t i = 0; i < count; ++i) {
         uint32_t c = units[i];
         if (c < 0x80) {
-            out.push_back(static_cast<char>(c));
+            if (!put(static_cast<char>(c)))
+                return;
             continue;
         }
         if (c >= 0xD800 && c <= 0xDBFF && i + 1 < count && units[i + 1] >= 0xDC00 && units[i + 1] <= 0xDFFF) {
@@ -83,22 +87,31 @@ std::string EncodeRange(const char16_t* units, size_t count, int32_t encoding)
         } else if (c >= 0xD800 && c <= 0xDFFF) {
             c = 0xFFFD;
         }
-        if (c < 0x80) {
-            out.push_back(static_cast<char>(c));
-        } else if (c < 0x800) {
-            out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-            out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+        bool more = true;
+        if (c < 0x800) {
+            more = put(static_cast<char>(0xC0 | (c >> 6))) && put(static_cast<char>(0x80 | (c & 0x3F)));
         } else if (c < 0x10000) {
-            out.push_back(static_cast<char>(0xE0 | (c >> 12)));
-            out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-            out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+            more = put(static_cast<char>(0xE0 | (c >> 12))) && put(static_cast<char>(0x80 | ((c >> 6) & 0x3F))) &&
+                   put(static_cast<char>(0x80 | (c & 0x3F)));
         } else {
-            out.push_back(static_cast<char>(0xF0 | (c >> 18)));
-            out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
-            out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-            out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+            more = put(static_cast<char>(0xF0 | (c >> 18))) && put(static_cast<char>(0x80 | ((c >> 12) & 0x3F))) &&
+                   put(static_cast<char>(0x80 | ((c >> 6) & 0x3F))) && put(static_cast<char>(0x80 | (c & 0x3F)));
         }
+        if (!more)
+            return;
     }
+}
+
+}  // namespace
+
+std::string EncodeRange(const char16_t* units, size_t count, int32_t encoding)
+{
+    std::string out;
+    out.reserve(count);
+    EncodeEach(units, count, encoding, [&out](char byte) {
+        out.push_back(byte);
+        return true;
+    });
     return out;
 }
 
@@ -200,7 +213,7 @@ FMX_API void FM_Text_AssignWithLength(fmx::Text* self, const char* s, fmx::uint3
 FMX_API void FM_Text_AssignUnicodeWithLength(fmx::Text* self, const fmx::uint16* s, fmx::uint32 length, FMX_Err* err)
 {
     HOST_ENTRY("Text_AssignUnicode", );
-    impl<TextImpl>(self)->units.assign(reinterpret_cast<const char16_t*>(s), length);
+    impl<TextImpl>(self)->units = std::u16string(reinterpret_cast<const char16_t*>(s), length);
 }
 
 static std::u16string Slice(const std::u16string& s, fmx::uint32 position, fmx::uint32 size)
@@ -228,7 +241,7 @@ FMX_API void FM_Text_SetText(fmx::Text* self, const fmx::Text* other, fmx::uint3
 FMX_API void FM_Text_AppendText(fmx::Text* self, const fmx::Text* other, fmx::uint32 position, fmx::uint32 size, FMX_Err* err)
 {
     HOST_ENTRY("Text_AppendText", );
-    impl<TextImpl>(self)->units += Slice(impl<TextImpl>(other)->units, position, size);
+    impl<TextImpl>(self)->units.Edit() += Slice(impl<TextImpl>(other)->units, position, size);
 }
 
 FMX_API void FM_Text_GetUnicode(const fmx::Text* self, fmx::uint16* buffer, fmx::uint32 position, fmx::uint32 size, FMX_Err* err)
@@ -244,10 +257,16 @@ FMX_API void FM_Text_GetBytes(const fmx::Text* self, char* buffer, fmx::uint32 b
     HOST_ENTRY("Text_GetBytes", );
     if (bufferSize == 0)
         return;
+    // encoded straight into the buffer, cut off where it is full
     auto part = Range(impl<TextImpl>(self)->units, position, size);
-    std::string bytes = EncodeRange(part.first, part.second, encoding);
-    size_t n = std::min<size_t>(bytes.size(), bufferSize - 1);
-    std::copy(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(n), buffer);
+    size_t n = 0;
+    const size_t room = bufferSize - 1;
+    EncodeEach(part.first, part.second, encoding, [&](char byte) {
+        if (n == room)
+            return false;
+        buffer[n++] = byte;
+        return true;
+    });
     buffer[n] = 0;
 }
 
