@@ -1,5 +1,6 @@
 // Texts, four-character codes, locales, fixed-point numbers and date-times of the host.
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <cstdio>
 #include <cwctype>
@@ -13,24 +14,25 @@ namespace host {
 
 std::u16string DecodeBytes(const char* s, size_t length, int32_t encoding)
 {
-    std::u16string out;
-    out.reserve(length);
+    // never more units than bytes: written in place, then cut to what was written
+    std::u16string out(length, u'\0');
+    char16_t* put = &out[0];
     const auto* b = reinterpret_cast<const unsigned char*>(s);
     if (encoding != fmx::Text::kEncoding_UTF8) {
         // the host's native encoding: one byte, one character (Latin-1)
         for (size_t i = 0; i < length; ++i)
-            out.push_back(b[i]);
+            *put++ = b[i];
         return out;
     }
     size_t i = 0;
     while (i < length) {
         uint32_t c = b[i];
         if (c < 0x80) {
-            out.push_back(static_cast<char16_t>(c));
+            *put++ = static_cast<char16_t>(c);
             ++i;
             continue;
         }
-        int extra = c < 0x80 ? 0 : (c >> 5) == 6 ? 1 : (c >> 4) == 14 ? 2 : (c >> 3) == 30 ? 3 : -1;
+        int extra = (c >> 5) == 6 ? 1 : (c >> 4) == 14 ? 2 : (c >> 3) == 30 ? 3 : -1;
         bool ok = extra >= 0 && i + extra < length;
         if (ok && extra > 0) {
             c &= (0x3F >> extra);
@@ -41,19 +43,20 @@ std::u16string DecodeBytes(const char* s, size_t length, int32_t encoding)
             ok = ok && c <= 0x10FFFF && !(c >= 0xD800 && c <= 0xDFFF);
         }
         if (!ok) {
-            out.push_back(0xFFFD);  // an invalid byte becomes the replacement character
+            *put++ = 0xFFFD;  // an invalid byte becomes the replacement character
             ++i;
             continue;
         }
         i += static_cast<size_t>(extra) + 1;
         if (c >= 0x10000) {
             c -= 0x10000;
-            out.push_back(static_cast<char16_t>(0xD800 + (c >> 10)));
-            out.push_back(static_cast<char16_t>(0xDC00 + (c & 0x3FF)));
+            *put++ = static_cast<char16_t>(0xD800 + (c >> 10));
+            *put++ = static_cast<char16_t>(0xDC00 + (c & 0x3FF));
         } else {
-            out.push_back(static_cast<char16_t>(c));
+            *put++ = static_cast<char16_t>(c);
         }
     }
+    out.resize(static_cast<size_t>(put - out.data()));
     return out;
 }
 
@@ -131,10 +134,15 @@ long double TextNumber(const std::u16string& text)
 {
     std::string digits;
     bool negative = false, point = false, any = false;
+    // more digits before the point than the largest long double has: the answer is infinite,
+    // whatever follows (what strtold answers for it)
+    size_t whole = 0;
     for (char16_t c : text) {
         if (c >= u'0' && c <= u'9') {
             digits.push_back(static_cast<char>(c));
             any = true;
+            if (!point && (whole > 0 || c != u'0') && ++whole > LDBL_MAX_10_EXP + 1)
+                return negative ? -HUGE_VALL : HUGE_VALL;
         } else if (c == u'.' && !point) {
             digits.push_back('.');
             point = true;
