@@ -91,7 +91,8 @@ int main(int argc, char** argv)
         }
     });
     host.Shutdown();
-    fs::remove_all(base);
+    std::error_code ignored;
+    fs::remove_all(base, ignored);  // the Windows build's log stays open until the process ends
     if (failed)
         std::cerr << failed << " thumbnails failed\n";
     if (vips == 0) {
