@@ -10,9 +10,9 @@
 #include <string>
 
 #include <boost/filesystem/path.hpp>
-#include <utf8cpp/utf8.h>
 
 #include "KSTextFile.h"
+#include "KSUTF8Check.h"
 #include "TestPlatform.h"
 
 int main(int argc, char** argv)
@@ -23,7 +23,7 @@ int main(int argc, char** argv)
     }
     auto start = std::chrono::steady_clock::now();
     std::unique_ptr<std::string> text = ReadFileAsUTF8(boost::filesystem::path(argv[1]), argv[2]);
-    volatile bool valid = utf8::find_invalid(text->begin(), text->end()) == text->end();
+    volatile bool valid = IsValidUTF8(*text);
     (void)valid;
     double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     long peak = PeakMemoryKilobytes();
