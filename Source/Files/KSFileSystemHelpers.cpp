@@ -338,6 +338,24 @@ short ReplaceFile(const fs::path& file, const std::vector<char>& bytes, bool exi
     return code;
 }
 
+// Appends the bytes; a write that fails part way leaves the file at its former length (and a file
+// that was not there is removed again).
+short AppendToFile(const fs::path& file, const std::vector<char>& bytes, bool existed)
+{
+    boost::system::error_code error;
+    const uintmax_t former = existed ? fs::file_size(file, error) : 0;
+    if (error)
+        return static_cast<short>(error.value());
+    short code = WriteStream(file, bytes, std::ios::app);
+    if (code == 0)
+        return 0;
+    if (existed)
+        fs::resize_file(file, former, error);
+    else
+        fs::remove(file, error);
+    return code;
+}
+
 }  // namespace
 
 short write_to_file(const fs::path& given, const std::vector<char>& bytes, std::ios_base::openmode mode)
@@ -359,7 +377,7 @@ short write_to_file(const fs::path& given, const std::vector<char>& bytes, std::
     if (existed && !fs::is_regular_file(status))
         return EINVAL;
     if (!(mode & std::ios::trunc))
-        return WriteStream(file, bytes, std::ios::app);
+        return AppendToFile(file, bytes, existed);
     if (existed) {
         short code = CheckWritable(file);
         if (code != 0)
