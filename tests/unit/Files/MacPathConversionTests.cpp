@@ -291,6 +291,15 @@ TEST_F(PathConversion, TextsWithALoneSurrogateAreNoPaths)
         EXPECT_FALSE(IsRelativeNativePath(text)) << LogText(text);
 }
 
+TEST_F(PathConversion, NamesTooLongForTheSystemStillConvert)
+{
+    // the system refuses to look at a name of more than 255 bytes; such an item is no folder
+    const std::wstring path = Native(std::string(300, 'n') + ".txt");
+    ExpectConversions({{path, L"filemac:" + OnBoot(path)}},
+                      [](std::wstring& text, const std::wstring& native) { return GetFilePathAsFileRef(text, native); });
+    ExpectConversions({{path, L"filemac:" + OnBoot(path)}}, GetFilePathAsFileRefFromPathOrRef);
+}
+
 TEST_F(PathConversion, MakeAbsolute)
 {
     namespace bfs = boost::filesystem;
