@@ -162,8 +162,9 @@ bool GetFilePathAsFileRef(std::wstring& reference, const std::wstring& path, con
             working = kVolumesFolder + working;
     }
     fs::path absolute = ResolveRelativePath(fs::path(working));
-    // an unresolved relative path names no item here
-    const bool folder = absolute.has_root_directory() && fs::is_directory(absolute);
+    // an unresolved relative path names no item here, nor does one the system cannot look at
+    boost::system::error_code error;
+    const bool folder = absolute.has_root_directory() && fs::is_directory(absolute, error);
     reference = HostTextOf(absolute.wstring(), bootRoot, folder);
     return true;
 }
