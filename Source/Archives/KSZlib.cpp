@@ -441,9 +441,11 @@ private:
             return KSEntryEnd::Stop;
         if (ProgressStepCancelled())
             return KSEntryEnd::Cancel;
+        // a file written here: its host path text needs no look at it
+        const std::wstring reference = GetWalkedPathAsFileRef(target.wstring(), false);
         if (conflict == Conflict::Replace)
-            KSResultListHolder::Instance().AddItem(target.wstring(), KSResultListHolder::kReplaced);
-        KSResultListHolder::Instance().AddItem(target.wstring(), KSResultListHolder::kProcessed);
+            KSResultListHolder::Instance().AddReference(reference, KSResultListHolder::kReplaced);
+        KSResultListHolder::Instance().AddReference(reference, KSResultListHolder::kProcessed);
         return KSEntryEnd::Next;
     }
 

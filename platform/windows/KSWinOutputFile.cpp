@@ -6,6 +6,7 @@
 #include <io.h>
 
 #include <climits>
+#include <string>
 
 #include "KSErrorCodes.h"
 #include "KSWinErrors.h"
@@ -13,10 +14,28 @@
 
 namespace {
 
-// The system's refusal of a name as such: too long, or holding what no name may hold.
-bool IsRefusedName(DWORD error)
+constexpr size_t kLongestComponent = 255;  // UTF-16 units
+
+bool HasOverlongComponent(const std::wstring& path)
 {
-    return error == ERROR_INVALID_NAME || error == ERROR_FILENAME_EXCED_RANGE || error == ERROR_BAD_PATHNAME;
+    size_t start = 0;
+    for (size_t end = 0; end <= path.size(); ++end) {
+        if (end < path.size() && path[end] != L'\\' && path[end] != L'/')
+            continue;
+        if (end - start > kLongestComponent)
+            return true;
+        start = end + 1;
+    }
+    return false;
+}
+
+// The system's refusal of a name as such: too long, or holding what no name may hold. Some systems
+// (wine) answer that a path with an overlong component is not found.
+bool IsRefusedName(DWORD error, const std::wstring& path)
+{
+    if (error == ERROR_INVALID_NAME || error == ERROR_FILENAME_EXCED_RANGE || error == ERROR_BAD_PATHNAME)
+        return true;
+    return (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) && HasOverlongComponent(path);
 }
 
 }  // namespace
@@ -29,7 +48,7 @@ int CreateOutputDescriptor(const std::wstring& path, bool exclusive, short& code
         const DWORD error = GetLastError();
         if (error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS)
             code = kserr::kFileAlreadyExists;
-        else if (IsRefusedName(error))
+        else if (IsRefusedName(error, path))
             code = kserr::kIncorrectPath;
         else
             code = GetErrorFromFailedCall(error);

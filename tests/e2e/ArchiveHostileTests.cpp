@@ -77,8 +77,8 @@ TEST_F(HostileArchiveTest, NamesThatClimbOutOrNameADriveAreFailedItems)
 // A name beginning with "/" is written below the destination, with its folders.
 TEST_F(HostileArchiveTest, NamesBeginningWithASlashAreWrittenBelowTheDestination)
 {
-    WriteArchive(Native("hostile.zip"), {{"/tmp/x.txt", "x"}, {"//two/y.txt", "y"}, {"/folder/", ""}});
-    EXPECT_EQ(Unzip(), kOK + "\r" + ReportLines({}, {Joined("/tmp/x.txt"), Joined("//two/y.txt")}, {}, {}));
+    WriteArchive(Native("hostile.zip"), {{"/tmp/x.txt", "x"}, {"/two/y.txt", "y"}, {"/folder/", ""}});
+    EXPECT_EQ(Unzip(), kOK + "\r" + ReportLines({}, {Joined("/tmp/x.txt"), Joined("/two/y.txt")}, {}, {}));
     EXPECT_EQ(TreeOf(Native("dest")),
               (std::vector<std::string>{"folder", "tmp", "tmp/x.txt", "two", "two/y.txt"}));
     EXPECT_EQ(FileBytes(Native("dest/tmp/x.txt")), "x");

@@ -191,9 +191,11 @@ TEST_F(WindowsFileOperationsTest, LinkStatusSeesReparsePoints)
     EXPECT_EQ(GetLinkStatus(Path(L"missing").wstring()), KSLinkStatus::Missing);
     EXPECT_EQ(GetLinkStatus(Path(L"missing\\deeper.txt").wstring()), KSLinkStatus::Missing);
     const fs::path link = Path(L"link");
+    // wine answers success and makes nothing
     if (!CreateSymbolicLinkW(link.c_str(), Path(L"real").c_str(),
-                             SYMBOLIC_LINK_FLAG_DIRECTORY | SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE))
-        GTEST_SKIP() << "the system makes no symbolic link here (error " << GetLastError() << ")";
+                             SYMBOLIC_LINK_FLAG_DIRECTORY | SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE) ||
+        AttributesOf(link) == INVALID_FILE_ATTRIBUTES)
+        GTEST_SKIP() << "the system makes no symbolic link here";
     EXPECT_EQ(GetLinkStatus(link.wstring()), KSLinkStatus::Link);
     EXPECT_EQ(GetLinkStatus((link / L"f.txt").wstring()), KSLinkStatus::Other);
     RemoveDirectoryW(link.c_str());
