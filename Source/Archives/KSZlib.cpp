@@ -1,7 +1,6 @@
 #include "KSZlib.h"
 
 #include <algorithm>
-#include <chrono>
 #include <unordered_set>
 #include <vector>
 
@@ -16,6 +15,7 @@
 #include "KSLogger.h"
 #include "KSResultListHolder.h"
 #include "KSStatusDialog.h"
+#include "KSTemporaryNames.h"
 #include "KSTexts.h"
 #include "KSZipHandles.h"
 #include "KSZipLayout.h"
@@ -166,15 +166,6 @@ bool ReplacementFailed(int libraryError)
 }
 
 // ---- UnZip
-
-// A name beside `target` for the file that takes its place once complete.
-fs::path TemporaryPathBeside(const fs::path& target)
-{
-    static unsigned long counter = 0;
-    return target.parent_path() / (L".kestrune-" + std::to_wstring(++counter) + L"-" +
-                                   std::to_wstring(std::chrono::steady_clock::now().time_since_epoch().count()) +
-                                   L".partial");
-}
 
 enum class KSEntryEnd {
     Next,    // go on with the next entry
@@ -418,7 +409,7 @@ private:
             if (!RemoveExisting(target, written))
                 return KSEntryEnd::Stop;
         }
-        const fs::path path = besideOld ? TemporaryPathBeside(written) : written;
+        const fs::path path = besideOld ? KSTemporaryPathBeside(written) : written;
         KSOutputFile file(path.wstring(), true);
         if (!file) {
             if (file.Failure() == kserr::kIncorrectPath)

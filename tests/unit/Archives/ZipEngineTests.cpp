@@ -10,6 +10,7 @@
 #include "KSExternalFunctions.h"
 #include "KSResultListHolder.h"
 #include "KSStatusDialog.h"
+#include "KSTemporaryNames.h"
 #include "KSZlib.h"
 #include "UnitTestSupport.h"
 
@@ -257,7 +258,7 @@ TEST_F(ZipEngineTest, UnzipReplacesOnlyWithACompleteFile)
     EXPECT_EQ(std::distance(fs::directory_iterator(dir / "out"), fs::directory_iterator()), 1);
     const std::vector<fake::Call> opened = fake::CallsOf("CreateOutputDescriptor");
     ASSERT_EQ(opened.size(), 1u);
-    EXPECT_NE(opened[0].arguments[0], W(dir / "out" / "a.txt"));
+    EXPECT_TRUE(KSIsTemporaryName(fs::path(opened[0].arguments[0]).filename().wstring())) << LogText(opened[0].arguments[0]);
     EXPECT_EQ(fs::path(opened[0].arguments[0]).parent_path(), dir / "out");
 
     fake::Reset();
