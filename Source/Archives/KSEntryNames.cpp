@@ -72,6 +72,21 @@ bool LiesInside(const fs::path& target, const fs::path& folder)
     return inside.size() > outside.size() && std::equal(outside.begin(), outside.end(), inside.begin());
 }
 
+bool StaysInside(const fs::path& relative)
+{
+    if (relative.has_root_path())
+        return false;
+    long depth = 0;
+    for (const fs::path& component : relative) {
+        if (component == "." || component.empty())
+            continue;
+        depth += component == ".." ? -1 : 1;
+        if (depth < 0)
+            return false;
+    }
+    return depth > 0;
+}
+
 bool ClimbsOut(const fs::path& relative)
 {
     return relative.has_root_path() || (!relative.empty() && *relative.begin() == "..");

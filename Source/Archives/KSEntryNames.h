@@ -22,6 +22,10 @@ std::string NameBelowDestination(const std::string& name);
 // The name roots itself where a leading "/" is taken off: it begins with a backslash or a drive
 // letter ("C:").
 bool IsRootedName(const std::string& name);
+// A relative path, its "." and ".." resolved by text, names something strictly inside the folder
+// it is relative to without ever climbing above it (then LiesInside of the folder joined with it
+// holds too; a path that climbs out and back in answers false here).
+bool StaysInside(const boost::filesystem::path& relative);
 // The first component of a relative path is "..": it climbs out of the folder it is relative to.
 bool ClimbsOut(const boost::filesystem::path& relative);
 // `target`, its "." and ".." resolved by text, lies strictly inside `folder` resolved the same way.

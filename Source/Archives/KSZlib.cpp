@@ -178,6 +178,7 @@ struct KSEntryWay {
     bool throughLink = false;    // a link lies on the way, or is the item itself
     bool parentMissing = false;  // a folder on the way does not exist yet
     KSLinkStatus item = KSLinkStatus::Missing;
+    bool plain = true;           // no ".", ".." or empty components
 };
 
 class KSUnzipRun {
@@ -274,7 +275,7 @@ private:
         KS_LOG(info) << kUnzipItem << index + 1 << "]: " << name;
         const std::string below = NameBelowDestination(name);
         const fs::path relative = PathOfUTF8(below);
-        fs::path target = mDestination / PathOfUTF8(name);
+        fs::path target = mDestination / (below.size() == name.size() ? relative : PathOfUTF8(name));
         target.make_preferred();
         if (IsPassedOverWhenExtracting(name))
             return Ignored(name);
@@ -282,12 +283,14 @@ private:
             return Ignored(name, target, KSResultListHolder::kSkipped);
         if (Unsound(index))
             KS_LOG(error) << kUnsoundEntry << name;
-        if (Unsound(index) || IsRootedName(below) || !LiesInside(target, mDestination))
+        if (Unsound(index) || IsRootedName(below) || !(StaysInside(relative) || LiesInside(target, mDestination)))
             return Ignored(name, target, KSResultListHolder::kFailed);
-        const KSEntryWay way = WayTo(relative);
+        const fs::path full = below.size() == name.size() ? target : mDestination / relative;
+        const KSEntryWay way = WayTo(relative, full);
         if (way.throughLink)
             return Ignored(name, target, KSResultListHolder::kFailed);
-        const fs::path written = target.lexically_normal();
+        // a plain name below a plain destination is written as it is named
+        const fs::path written = way.plain && DestinationIsPlain() ? target : target.lexically_normal();
         if (!name.empty() && name.back() == '/') {
             if (way.item != KSLinkStatus::Folder)
                 CreateFolder(written);
@@ -298,21 +301,20 @@ private:
 
     // Walks the entry's path below the destination, asking once per run for each folder met; a
     // name with "." or ".." components is looked at where it is written.
-    KSEntryWay WayTo(const fs::path& relative)
+    KSEntryWay WayTo(const fs::path& relative, const fs::path& full)
     {
         KSEntryWay way;
+        for (const fs::path& component : relative)
+            if (component == "." || component == ".." || component.empty())
+                way.plain = false;
         if (!DestinationExists()) {
             way.parentMissing = true;
             return way;
         }
         fs::path walked = mDestination;
-        bool plain = true;
         for (const fs::path& component : relative) {
-            if (component == "." || component == ".." || component.empty()) {
-                plain = false;
-                if (component != "..")
-                    continue;
-            }
+            if (component == "." || component.empty())
+                continue;
             walked /= component;
             way.item = StatusOf(walked);
             if (way.item == KSLinkStatus::Link) {
@@ -320,13 +322,23 @@ private:
                 return way;
             }
             if (way.item == KSLinkStatus::Missing) {
-                way.parentMissing = walked != (mDestination / relative);
+                way.parentMissing = walked != full;
                 break;
             }
         }
-        if (!plain || way.parentMissing || walked != mDestination / relative)
-            return Looked(way, (mDestination / relative).lexically_normal());
+        if (!way.plain || way.parentMissing || walked != full)
+            return Looked(way, full.lexically_normal());
         return way;
+    }
+
+    // The destination has no "." or ".." components nor doubled separators.
+    bool DestinationIsPlain()
+    {
+        if (mDestinationPlain < 0) {
+            const fs::path probe = mDestination / "x";
+            mDestinationPlain = probe.lexically_normal() == probe ? 1 : 0;
+        }
+        return mDestinationPlain == 1;
     }
 
     // Asked until it exists: the destination is made with the first entry's folders.
@@ -588,6 +600,7 @@ private:
     std::vector<bool> mUnsound;
     std::unordered_set<fs::path::string_type> mFolders;  // folders below the destination seen in this run
     bool mDestinationExists = false;
+    int mDestinationPlain = -1;  // not known yet
     short mStatus = 0;
 };
 

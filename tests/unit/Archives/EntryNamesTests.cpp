@@ -57,6 +57,25 @@ TEST(ArchiveEntryNames, RootedNames)
         EXPECT_FALSE(IsRootedName(name)) << name;
 }
 
+TEST(ArchiveEntryNames, RelativePathsStayingInsideWithoutClimbingOut)
+{
+    const fs::path dest = fs::path("/d") / "dest";
+    const struct {
+        const char* name;
+        bool stays;
+    } cases[] = {{"a.txt", true},          {"docs/..", false},      {"docs/../a.txt", true}, {"../x.txt", false},
+                 {"docs/../../x.txt", false}, {"", false},          {".", false},            {"./a", true},
+                 {"a/./b/", true},         {"a/b/../../c", true},  {"a/b/../..", false},    {"..", false},
+                 {"x/../../dest/y", false}};
+    for (const auto& c : cases) {
+        const fs::path relative(c.name);
+        EXPECT_EQ(StaysInside(relative), c.stays) << c.name;
+        if (c.stays) {
+            EXPECT_TRUE(LiesInside(dest / relative, dest)) << c.name;
+        }
+    }
+}
+
 TEST(ArchiveEntryNames, RelativePathsThatClimbOut)
 {
     EXPECT_TRUE(ClimbsOut(fs::path("..") / "x"));
