@@ -5,7 +5,8 @@
 // one Info-ZIP made). Each round alternates which tool goes first; the medians are compared.
 // Then many small files: an Info-ZIP archive of 100,000 files of 1 KB in 100 folders, unzipped by
 // Kestr_Unzip and by `unzip`, each in a process of its own, with their times and peak memory (ours
-// above what the started plug-in held before the call, theirs the whole process's).
+// above what the started plug-in held before the call, theirs the whole process's); once with the
+// plug-in's log on (a line per entry, to the log file and the standard error) and once off.
 //   build/bench/archive_bench [rounds] [folder] [small]   (default 3 rounds, in the system's
 //   temporary folder; "small": only the many small files; bench it on tmpfs, e.g. /dev/shm)
 #include <algorithm>
@@ -116,18 +117,22 @@ long ResidentKilobytes()
     return resident * (sysconf(_SC_PAGESIZE) / 1024);
 }
 
-// Kestr_Unzip in a child process that starts the plug-in first.
-Measured OursInChild(const fs::path& base, const std::string& archive, const fs::path& out)
+// Kestr_Unzip in a child process that starts the plug-in first (and switches its log off when
+// `logOff`: every entry is a log line).
+Measured OursInChild(const fs::path& base, const std::string& archive, const fs::path& out, bool logOff)
 {
     int channel[2];
     if (pipe(channel) != 0)
         std::exit(1);
+    std::cout << std::flush;  // the child would write what is buffered again
     const pid_t child = fork();
     if (child == 0) {
         close(channel[0]);
         kshost::Host host{kshost::HostOptions()};
         if (!StartPlugin(host, base / "home"))
             _exit(1);
+        if (logOff)
+            host.Call("Kestr_SetupLog", {kshost::Value::Text("off")});
         const long before = ResidentKilobytes();
         const Times times = TimedCall(host, "Kestr_Unzip", {archive, out.string()});
         struct rusage usage {};
@@ -151,6 +156,7 @@ Measured OursInChild(const fs::path& base, const std::string& archive, const fs:
 Measured TheirsInChild(const std::string& archive, const fs::path& out)
 {
     ::sync();
+    std::cout << std::flush;
     const auto start = std::chrono::steady_clock::now();
     const pid_t child = fork();
     if (child == 0) {
@@ -182,33 +188,38 @@ void ManySmallFiles(const fs::path& base, int rounds)
         0)
         std::cout << "zip failed\n";
     std::cout << " zipped\n";
-    std::vector<Times> ours, theirs;
-    std::vector<long> ourPeaks, theirPeaks;
-    for (int round = 0; round < rounds; ++round) {
-        const fs::path ourFolder = base / "small-by-plugin", theirFolder = base / "small-by-unzip";
-        Measured our, their;
-        auto runOurs = [&] { our = OursInChild(base, archive, ourFolder); };
-        auto runTheirs = [&] { their = TheirsInChild(archive, theirFolder); };
-        round % 2 ? (runOurs(), runTheirs()) : (runTheirs(), runOurs());
-        if (Contents(ourFolder) != Contents(theirFolder) || Contents(ourFolder) != Contents(tree))
-            std::cout << "the unzipped small trees differ\n";
-        ours.push_back({our.seconds, 0});
-        theirs.push_back({their.seconds, 0});
-        ourPeaks.push_back(our.peakKilobytes);
-        theirPeaks.push_back(their.peakKilobytes);
-        std::cout << "round " << round + 1 << ": unzip " << their.seconds << " s, " << their.peakKilobytes / 1024
-                  << " MB; Kestr_Unzip " << our.seconds << " s, " << our.peakKilobytes / 1024 << " MB\n";
-        fs::remove_all(ourFolder);
-        fs::remove_all(theirFolder);
+    for (const bool logOff : {false, true}) {
+        std::vector<Times> ours, theirs;
+        std::vector<long> ourPeaks, theirPeaks;
+        const char* log = logOff ? " (log off)" : " (log on)";
+        for (int round = 0; round < rounds; ++round) {
+            const fs::path ourFolder = base / "small-by-plugin", theirFolder = base / "small-by-unzip";
+            Measured our, their;
+            auto runOurs = [&] { our = OursInChild(base, archive, ourFolder, logOff); };
+            auto runTheirs = [&] { their = TheirsInChild(archive, theirFolder); };
+            round % 2 ? (runOurs(), runTheirs()) : (runTheirs(), runOurs());
+            if (Contents(ourFolder) != Contents(theirFolder) || Contents(ourFolder) != Contents(tree))
+                std::cout << "the unzipped small trees differ\n";
+            ours.push_back({our.seconds, 0});
+            theirs.push_back({their.seconds, 0});
+            ourPeaks.push_back(our.peakKilobytes);
+            theirPeaks.push_back(their.peakKilobytes);
+            std::cout << "round " << round + 1 << log << ": unzip " << their.seconds << " s, "
+                      << their.peakKilobytes / 1024 << " MB; Kestr_Unzip " << our.seconds << " s, "
+                      << our.peakKilobytes / 1024 << " MB\n";
+            fs::remove_all(ourFolder);
+            fs::remove_all(theirFolder);
+        }
+        std::sort(ourPeaks.begin(), ourPeaks.end());
+        std::sort(theirPeaks.begin(), theirPeaks.end());
+        const double our = Median(ours, &Times::wall), their = Median(theirs, &Times::wall);
+        const long ourPeak = ourPeaks[ourPeaks.size() / 2], theirPeak = theirPeaks[theirPeaks.size() / 2];
+        std::cout << "Unzip of " << kSmallFiles << " x " << kSmallFileBytes << " bytes" << log << ": unzip " << their
+                  << " s, Kestr_Unzip " << our << " s, ratio " << our / their << " (target <= 1.2)\n";
+        std::cout << "Unzip peak memory" << log << ": unzip " << theirPeak / 1024.0 << " MB, Kestr_Unzip "
+                  << ourPeak / 1024.0 << " MB, ratio " << static_cast<double>(ourPeak) / theirPeak
+                  << " (target <= 4)\n";
     }
-    std::sort(ourPeaks.begin(), ourPeaks.end());
-    std::sort(theirPeaks.begin(), theirPeaks.end());
-    const double our = Median(ours, &Times::wall), their = Median(theirs, &Times::wall);
-    const long ourPeak = ourPeaks[ourPeaks.size() / 2], theirPeak = theirPeaks[theirPeaks.size() / 2];
-    std::cout << "Unzip of " << kSmallFiles << " x " << kSmallFileBytes << " bytes: unzip " << their << " s, Kestr_Unzip "
-              << our << " s, ratio " << our / their << " (target <= 1.2)\n";
-    std::cout << "Unzip peak memory: unzip " << theirPeak / 1024.0 << " MB, Kestr_Unzip " << ourPeak / 1024.0
-              << " MB, ratio " << static_cast<double>(ourPeak) / theirPeak << " (target <= 4)\n";
     fs::remove_all(tree);
 }
 
