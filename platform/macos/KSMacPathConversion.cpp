@@ -162,9 +162,10 @@ bool GetFilePathAsFileRef(std::wstring& reference, const std::wstring& path, con
             working = kVolumesFolder + working;
     }
     fs::path absolute = ResolveRelativePath(fs::path(working));
-    // an unresolved relative path names no item here, nor does one the system cannot look at
-    boost::system::error_code error;
-    const bool folder = absolute.has_root_directory() && fs::is_directory(absolute, error);
+    // an unresolved relative path names no item here
+    // an item the system cannot look at (a name or path too long for it) is named as a file
+    boost::system::error_code unreadable;
+    const bool folder = absolute.has_root_directory() && fs::is_directory(absolute, unreadable);
     reference = HostTextOf(absolute.wstring(), bootRoot, folder);
     return true;
 }
