@@ -123,13 +123,42 @@ bool ReadCentralRecord(fs::ifstream& in, uint64_t& offset, uint64_t& storedSize)
     return true;
 }
 
+// Local headers read in the order of their offsets, through a window of the archive.
+class KSHeaderReader {
+public:
+    explicit KSHeaderReader(fs::ifstream& in) : mIn(in), mWindow(kWindow) {}
+
+    // The header's bytes at `offset`; false when the archive ends before them.
+    bool Read(uint64_t offset, unsigned char* header, size_t count)
+    {
+        if (offset < mStart || offset - mStart + count > mLength) {
+            mIn.clear();
+            mIn.seekg(static_cast<std::streamoff>(offset));
+            mIn.read(mWindow.data(), static_cast<std::streamsize>(mWindow.size()));
+            mStart = offset;
+            mLength = static_cast<uint64_t>(std::max<std::streamsize>(mIn.gcount(), 0));
+            if (mLength < count)
+                return false;
+        }
+        std::copy_n(mWindow.data() + (offset - mStart), count, header);
+        return true;
+    }
+
+private:
+    static constexpr size_t kWindow = 256 * 1024;
+    fs::ifstream& mIn;
+    std::vector<char> mWindow;
+    uint64_t mStart = 0;
+    uint64_t mLength = 0;
+};
+
 // The range from the local header at `offset` to the end of its data.
-KSEntryRange RangeOf(fs::ifstream& local, uint64_t offset, uint64_t storedSize, uint64_t limit)
+KSEntryRange RangeOf(KSHeaderReader& local, uint64_t offset, uint64_t storedSize, uint64_t limit)
 {
     KSEntryRange range;
     range.start = offset;
     unsigned char header[kLocalSize];
-    if (offset > limit || limit - offset < kLocalSize || !ReadAt(local, offset, header, sizeof header) ||
+    if (offset > limit || limit - offset < kLocalSize || !local.Read(offset, header, sizeof header) ||
         Little(header, 4) != kLocalSignature) {
         range.end = offset;
         range.outside = true;
@@ -147,21 +176,26 @@ bool ReadEntryRanges(const fs::path& archive, std::vector<KSEntryRange>& ranges)
 {
     boost::system::error_code error;
     const uint64_t fileSize = fs::file_size(archive, error);
-    fs::ifstream in(archive, std::ios::binary), local;
-    local.rdbuf()->pubsetbuf(nullptr, 0);  // small reads far apart: no read-ahead
-    local.open(archive, std::ios::binary);
+    fs::ifstream in(archive, std::ios::binary);
     Directory directory;
-    if (error || !in || !local || !FindDirectory(in, fileSize, directory))
+    if (error || !in || !FindDirectory(in, fileSize, directory))
         return false;
     in.clear();
     in.seekg(static_cast<std::streamoff>(directory.offset));
-    ranges.clear();
+    std::vector<std::pair<uint64_t, uint64_t>> records;  // local header offset, stored size
     for (uint64_t i = 0; i < directory.count; ++i) {
         uint64_t offset = 0, storedSize = 0;
         if (!ReadCentralRecord(in, offset, storedSize))
             return false;
-        ranges.push_back(RangeOf(local, offset, storedSize, directory.offset));
+        records.emplace_back(offset, storedSize);
     }
+    std::vector<size_t> order(records.size());
+    std::iota(order.begin(), order.end(), size_t(0));
+    std::sort(order.begin(), order.end(), [&](size_t a, size_t b) { return records[a].first < records[b].first; });
+    ranges.assign(records.size(), KSEntryRange());
+    KSHeaderReader local(in);
+    for (size_t i : order)
+        ranges[i] = RangeOf(local, records[i].first, records[i].second, directory.offset);
     return true;
 }
 
