@@ -44,6 +44,11 @@ const char* GetRegistryLineEnd();
 // Whether the progress window still offers its cancel button after a status dialog set-up: the
 // macOS window never does, the Windows one when the set-up asked for it.
 bool ProgressWindowKeepsCancelAfterSetup();
+// What the function registry offers besides the functions of both builds: the functions marked
+// WINDOWS (the SQL function; the Windows build offers them), and the functions that are built and
+// not registered (the macOS build carries them).
+bool OffersWindowsOnlyFunctions();
+bool CarriesUnregisteredFunctions();
 
 // The resource text of `id` for the resource-string map; false when the build has none to store.
 bool LoadResourceText(unsigned short id, std::wstring& text);

@@ -28,6 +28,8 @@ Operations EveryOperation()
     o.Add(GetPlatformName);
     o.Add(GetRegistryLineEnd);
     o.Add(ProgressWindowKeepsCancelAfterSetup);
+    o.Add(OffersWindowsOnlyFunctions);
+    o.Add(CarriesUnregisteredFunctions);
     o.Add(LoadResourceText);
     o.Add(PlatformResourceIds);
     o.Add(LoadHostString);
