@@ -81,6 +81,9 @@ const wchar_t* AliasFileExtension();
 short GetErrorFromSystemErrorCode(int systemError);
 std::wstring utf8_to_wstring(const std::string& text);
 std::string wstring_to_utf8(const std::wstring& text);
+// A path as the narrow text libraries of this build open files by: its own bytes on macOS (a name
+// that is not valid text stays as it is), UTF-8 on Windows.
+std::string PathAsLibraryText(const boost::filesystem::path& path);
 
 // ---- Folders
 
@@ -159,9 +162,28 @@ short UnMountVolume(WStringPtr mountPath);
 // Makes an alias of `source` at `link`: a symbolic link on macOS, a shell link on Windows.
 // Answers 0, or -58 when it cannot be made.
 short CreateAlias(const std::wstring& source, const std::wstring& link);
-// Creates the file at `path`, or empties the file there, for writing (permission bits 0644 where
-// the system has them), never through a symbolic link at its name; null when it cannot.
-std::FILE* CreateOutputFile(const std::wstring& path);
+// Creates the file at `path` for writing (permission bits 0644 where the system has them; read and
+// write access on Windows), never through a symbolic link at its name: with `exclusive` an item
+// already there makes it fail, otherwise an existing file is emptied. Answers a descriptor for the
+// two calls below, or -1 with `code`: kFileAlreadyExists, kIncorrectPath for a name the system
+// refuses (too long, not allowed), or the code of the system's error.
+int CreateOutputDescriptor(const std::wstring& path, bool exclusive, short& code);
+// Writes all the bytes; false when they cannot all be written.
+bool WriteOutputDescriptor(int descriptor, const void* bytes, size_t count);
+// False when what was written could not be kept.
+bool CloseOutputDescriptor(int descriptor);
+
+// What stands at a path, a link at it not followed.
+enum class KSLinkStatus {
+    Missing,  // nothing, also when the path cannot be looked at or cannot name an item (too long)
+    Link,     // a symbolic link; on Windows any reparse point (a symbolic link or a junction)
+    Folder,
+    Other,    // any other item
+};
+KSLinkStatus GetLinkStatus(const std::wstring& path);
+// The bytes the user may still write on the volume holding the existing item `path`; 0 or the
+// code of the system's error.
+short GetVolumeFreeSpace(const std::wstring& path, uint64_t& bytes);
 
 // ---- Host window
 

@@ -1,4 +1,5 @@
 // The fakes of the platform's attribute, file, volume, dialog and progress operations.
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <system_error>
@@ -6,6 +7,17 @@
 #include "FakePlatform.h"
 #include "KSErrorCodes.h"
 #include "Platform.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#if defined(_WIN32)
+#include <io.h>
+#else
+#include <unistd.h>
+#endif
+#ifndef O_BINARY
+#define O_BINARY 0
+#endif
 
 namespace fs = std::filesystem;
 
@@ -251,16 +263,64 @@ short CreateAlias(const std::wstring& source, const std::wstring& link)
     return fake::Record("CreateAlias", {source, link}).value_or(kserr::kNoError);
 }
 
-// A scripted answer makes the file fail to open; otherwise the real file is made.
-std::FILE* CreateOutputFile(const std::wstring& path)
+// A scripted answer makes the file fail to open with that code; otherwise the real file is made.
+int CreateOutputDescriptor(const std::wstring& path, bool exclusive, short& code)
 {
-    if (fake::Record("CreateOutputFile", {path}))
-        return nullptr;
+    if (auto scripted = fake::Record("CreateOutputDescriptor", {path, fake::Text(exclusive)})) {
+        code = *scripted;
+        return -1;
+    }
+    const int flags = O_WRONLY | O_CREAT | O_BINARY | (exclusive ? O_EXCL : O_TRUNC);
 #if defined(_WIN32)
-    return _wfopen(path.c_str(), L"wb");
+    const int descriptor = _wopen(path.c_str(), flags, _S_IREAD | _S_IWRITE);
 #else
-    return std::fopen(wstring_to_utf8(path).c_str(), "wb");
+    const int descriptor = open(wstring_to_utf8(path).c_str(), flags, 0644);
 #endif
+    if (descriptor < 0)
+        code = errno == EEXIST ? kserr::kFileAlreadyExists : kserr::kUnknownError;
+    return descriptor;
+}
+
+bool WriteOutputDescriptor(int descriptor, const void* bytes, size_t count)
+{
+    return write(descriptor, bytes, static_cast<unsigned>(count)) == static_cast<int>(count);
+}
+
+bool CloseOutputDescriptor(int descriptor)
+{
+    return close(descriptor) == 0;
+}
+
+// A scripted answer is the status (a KSLinkStatus value); otherwise the real item's.
+KSLinkStatus GetLinkStatus(const std::wstring& path)
+{
+    if (auto scripted = fake::Record("GetLinkStatus", {path}))
+        return static_cast<KSLinkStatus>(*scripted);
+    std::error_code error;
+    const fs::file_status status = fs::symlink_status(fs::path(path), error);
+    if (fs::is_symlink(status))
+        return KSLinkStatus::Link;
+    if (!fs::exists(status))
+        return KSLinkStatus::Missing;
+    return fs::is_directory(status) ? KSLinkStatus::Folder : KSLinkStatus::Other;
+}
+
+// The scripted code, else the scripted number of bytes, else the real volume's free space.
+short GetVolumeFreeSpace(const std::wstring& path, uint64_t& bytes)
+{
+    const char* name = "GetVolumeFreeSpace";
+    if (auto scripted = fake::Record(name, {path}))
+        return *scripted;
+    if (fake::ScriptOf(name).number) {
+        bytes = static_cast<uint64_t>(*fake::ScriptOf(name).number);
+        return kserr::kNoError;
+    }
+    std::error_code error;
+    const fs::space_info space = fs::space(fs::path(path), error);
+    if (error)
+        return kserr::kUnknownError;
+    bytes = space.available;
+    return kserr::kNoError;
 }
 
 // ---- Host window

@@ -42,6 +42,7 @@ Operations EveryOperation()
     o.Add(GetErrorFromSystemErrorCode);
     o.Add(utf8_to_wstring);
     o.Add(wstring_to_utf8);
+    o.Add(PathAsLibraryText);
     // folders
     o.Add(ReadFolderEntries);
     // host path texts
@@ -90,7 +91,11 @@ Operations EveryOperation()
     o.Add(MountVolume);
     o.Add(UnMountVolume);
     o.Add(CreateAlias);
-    o.Add(CreateOutputFile);
+    o.Add(CreateOutputDescriptor);
+    o.Add(WriteOutputDescriptor);
+    o.Add(CloseOutputDescriptor);
+    o.Add(GetLinkStatus);
+    o.Add(GetVolumeFreeSpace);
     // dialogs and progress
     o.Add(DisplayDialog);
     o.Add(ShowOpenDialogEx);
