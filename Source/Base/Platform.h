@@ -4,7 +4,7 @@
 // An operation that takes a text as an owning pointer owns it from the call on.
 // An operation a build cannot offer answers kserr::kNotSupported; such forms live in the build's
 // KSMacUnsupported.cpp or KSWinUnsupported.cpp.
-// Two groups: the services (start-up, facts, resources, errors, texts, host path texts), and from
+// Two groups: the services (start-up, facts, resources, errors, texts, host paths), and from
 // "Attributes" on the operations that act on items, volumes, the host window and the user. Each
 // build keeps them in two libraries (kestrune_platform_services, kestrune_platform); unit tests may
 // link the recording fakes of tests/fakes in place of the second. No service calls an operation.
@@ -19,6 +19,7 @@
 #include <boost/filesystem/directory.hpp>
 
 #include "KSHostRecords.h"
+#include "KSPathDisk.h"
 #include "fmx/FMXValues.h"
 
 typedef std::unique_ptr<std::wstring> WStringPtr;
@@ -85,25 +86,12 @@ std::string wstring_to_utf8(const std::wstring& text);
 void ReadFolderEntries(const boost::filesystem::path& folder, std::vector<boost::filesystem::directory_entry>& entries,
                        boost::system::error_code& error);
 
-// ---- Host path texts: the build's own forms (the shared wrappers are in Files/KSPathConversion.h)
+// ---- Host path texts (their rules, of both forms, are in Source/Paths)
 
-// A host path text of this build's forms to a native path. Bit 0 of `flags` reads a "file:" text
-// as relative to the current database file's folder.
-bool GetTextAsFilePath(std::wstring& native, const std::wstring& text, unsigned flags);
-// A native path (or a host path text of a kind this build writes) to this build's host path text;
-// `reference` is written only when the answer is true.
-bool GetFilePathAsFileRef(std::wstring& reference, const std::wstring& path);
-// The host path text GetFilePathAsFileRef gives for a rooted native path that a folder walk met,
-// made from what the walk knows of it (whether it is a folder, links followed) without a look at
-// the item.
-std::wstring GetWalkedPathAsFileRef(const std::wstring& path, bool isFolder);
-// What a kind word holds when it names the other build's host path texts: "win" or "mac".
-const wchar_t* OtherPlatformKindMark();
-// Removes one trailing separator from a converted native path where the build allows it.
-void RemoveTrailingSeparator(std::wstring& native);
-// The item type (kFMTypeFolder, kFMTypeVolume or kFMTypeComputer) of a folder from its host path
-// text; `folderPath` is its native path, ending in a separator.
-unsigned long GetFolderFMType(const std::wstring& reference, const std::wstring& folderPath);
+// Whose host path texts this build reads and writes: "filemac:" (macOS) or "filewin:" (Windows).
+KSPathStyle HostPathStyle();
+// What their conversion asks of this system's disk.
+const KSPathDisk& PathDisk();
 
 // ---- Attributes (tags exist in the macOS build only, the archive flag in the Windows build only)
 

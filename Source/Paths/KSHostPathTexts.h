@@ -1,17 +1,23 @@
 // The host's path text forms ("filemac:/Macintosh HD/Users/a.txt", "filewin:/C:/Data/a.txt", ...)
-// as texts: the prefixes, their kinds, and what both builds' conversions share. The conversions
-// themselves are platform operations (Platform.h) and shared wrappers (KSPathConversion.h).
+// as texts: the prefixes, their kinds, and what the conversions of both forms share
+// (KSPathConversion.h).
 #pragma once
 
 #include <string>
 
 #include <boost/filesystem/path.hpp>
 
+#include "KSPathDisk.h"
+
 // True when `text` begins with one of the host path prefixes; `kind` gets the prefix without its
 // colon ("file", "filemac", ...). `kind` is left alone otherwise.
 bool GetFMPathType(const std::wstring& text, std::wstring& kind);
 // False when the kind word names the other build's host path texts.
 bool CheckPrefixForTargetPlatform(const std::wstring& kind);
+// What a kind word holds when it names the host path texts of the other form than `style`'s
+// ("win" beside "filemac:" texts, "mac" beside "filewin:" texts); this build's.
+const wchar_t* OtherKindMark(KSPathStyle style);
+const wchar_t* OtherPlatformKindMark();
 
 bool TextBeginsWith(const std::wstring& text, const std::wstring& prefix);
 bool TextEndsWith(const std::wstring& text, wchar_t last);
@@ -21,8 +27,3 @@ void LogNoNativePath(const std::wstring& text);
 // the path in quotes.
 void LogUnresolvedItem(const boost::filesystem::path& path, const std::string& message, bool quoted);
 
-// How a relative path is made absolute (against the current database file's folder); the plug-in's
-// path conversion sets it. Without one a path comes back unchanged.
-typedef boost::filesystem::path (*KSRelativePathResolver)(const boost::filesystem::path& path);
-void SetRelativePathResolver(KSRelativePathResolver resolver);
-boost::filesystem::path ResolveRelativePath(const boost::filesystem::path& path);

@@ -1,13 +1,17 @@
-#include "KSWinPathForms.h"
+#include "KSWinPathRules.h"
 
 #include <algorithm>
 #include <cwchar>
 
-#include "KSTexts.h"
-#include "KSItemTypes.h"
 #include "KSHostPathTexts.h"
+#include "KSItemTypes.h"
+#include "KSPathConversion.h"
+#include "KSTexts.h"
 
-namespace kswin {
+namespace fs = boost::filesystem;
+
+namespace kspaths {
+namespace win {
 
 namespace {
 
@@ -24,7 +28,35 @@ bool IsUNCPath(const std::wstring& path)
     return TextBeginsWith(path, L"\\\\");
 }
 
+bool IsSeparator(wchar_t c)
+{
+    return c == L'\\' || c == L'/';
+}
+
+// Where the root folder's separator stands: after a drive ("C:\"), after the server of a network
+// path ("\\server\", "\\?\C:\"), or first; npos without one.
+size_t RootDirectoryStart(const std::wstring& path)
+{
+    const size_t size = path.size();
+    if (size > 2 && path[1] == L':' && IsSeparator(path[2]))
+        return 2;
+    if (size == 2 && IsSeparator(path[0]) && IsSeparator(path[1]))
+        return std::wstring::npos;
+    if (size > 4 && IsSeparator(path[0]) && IsSeparator(path[1]) && path[2] == L'?' && IsSeparator(path[3]))
+        return path.find_first_of(L"\\/", 4);
+    if (size > 3 && IsSeparator(path[0]) && IsSeparator(path[1]) && !IsSeparator(path[2]))
+        return path.find_first_of(L"\\/", 2);
+    if (size > 0 && IsSeparator(path[0]))
+        return 0;
+    return std::wstring::npos;
+}
+
 }  // namespace
+
+bool HasRootDirectory(const std::wstring& path)
+{
+    return RootDirectoryStart(path) != std::wstring::npos;
+}
 
 bool HostTextAsNativePath(std::wstring& native, const std::wstring& text)
 {
@@ -58,6 +90,54 @@ std::wstring NativePathAsHostText(const std::wstring& absolutePath, bool isFolde
     return text;
 }
 
+bool TextAsFilePath(const KSPathDisk& disk, std::wstring& native, const std::wstring& text, unsigned flags)
+{
+    (void)disk;
+    if (text.empty())
+        return false;
+    const std::wstring file = kstext::kPrefixFile;
+    if ((flags & 1) && TextBeginsWith(text, file)) {
+        native = makeAbsolute(fs::path(text.substr(file.size()))).wstring();
+        return true;
+    }
+    if (HostTextAsNativePath(native, text))
+        return true;
+    LogNoNativePath(text);
+    return false;
+}
+
+bool FilePathAsFileRef(const KSPathDisk& disk, std::wstring& reference, const std::wstring& path)
+{
+    if (path.empty())
+        return false;
+    std::wstring working = path;
+    std::wstring kind;
+    bool hasKind = GetFMPathType(path, kind);
+    // a prefix alone names nothing
+    if (hasKind && working.size() == kind.size() + 1)
+        return false;
+    if (hasKind && TextBeginsWith(working, kind + L":/"))
+        working.erase(0, kind.size() + 2);
+    if (hasKind && kind.find(OtherKindMark(KSPathStyle::windows)) != std::wstring::npos)
+        return false;
+    std::wstring absolute = HasRootDirectory(working) ? working : makeAbsolute(fs::path(working)).wstring();
+    // an unresolved relative path names no item here
+    bool folder = HasRootDirectory(absolute) && disk.isFolder(fs::path(absolute));
+    reference = NativePathAsHostText(absolute, folder);
+    return true;
+}
+
+std::wstring WalkedPathAsFileRef(const KSPathDisk& disk, const std::wstring& path, bool isFolder)
+{
+    std::wstring reference;
+    std::wstring kind;
+    if (!HasRootDirectory(path) || GetFMPathType(path, kind)) {
+        FilePathAsFileRef(disk, reference, path);
+        return reference;
+    }
+    return NativePathAsHostText(path, isFolder);
+}
+
 unsigned long FolderFMType(const std::wstring& reference, const std::wstring& folderPath)
 {
     std::wstring text = reference.substr(0, reference.empty() ? 0 : reference.size() - 1);
@@ -77,4 +157,5 @@ void RemoveTrailingBackslash(std::wstring& native)
         native.pop_back();
 }
 
-}  // namespace kswin
+}  // namespace win
+}  // namespace kspaths

@@ -1,11 +1,11 @@
-// The Windows host path texts: "filewin:" texts, drive and network (UNC) paths.
+// What the conversion of host path texts asks of this system's disk: whether an item is a folder
+// (drive and network paths). The Windows forms ask nothing else; the other entries answer as the
+// system does.
 #include <boost/filesystem/operations.hpp>
 
-#include "KSTexts.h"
-#include "KSWinPathForms.h"
+#include "KSPathDisk.h"
 #include "KSWindows.h"
 #include "Platform.h"
-#include "KSHostPathTexts.h"
 
 namespace fs = boost::filesystem;
 
@@ -39,66 +39,39 @@ bool IsFolder(const fs::path& path)
     return fs::is_directory(status);
 }
 
-}  // namespace
-
-bool GetTextAsFilePath(std::wstring& native, const std::wstring& text, unsigned flags)
+bool ExistsAtRoot(const std::wstring& rooted)
 {
-    if (text.empty())
-        return false;
-    const std::wstring file = kstext::kPrefixFile;
-    if ((flags & 1) && TextBeginsWith(text, file)) {
-        native = ResolveRelativePath(fs::path(text.substr(file.size()))).wstring();
-        return true;
-    }
-    if (kswin::HostTextAsNativePath(native, text))
-        return true;
-    LogNoNativePath(text);
-    return false;
+    boost::system::error_code error;
+    return fs::exists(fs::path(rooted), error);
 }
 
-bool GetFilePathAsFileRef(std::wstring& reference, const std::wstring& path)
+bool ResolveItem(const std::wstring& path, std::wstring& resolved, bool& regularFile, boost::system::error_code& error)
 {
-    if (path.empty())
+    fs::path canonical = fs::canonical(fs::path(path), error);
+    if (error)
         return false;
-    std::wstring working = path;
-    std::wstring kind;
-    bool hasKind = GetFMPathType(path, kind);
-    // a prefix alone names nothing
-    if (hasKind && working.size() == kind.size() + 1)
-        return false;
-    if (hasKind && TextBeginsWith(working, kind + L":/"))
-        working.erase(0, kind.size() + 2);
-    if (hasKind && !CheckPrefixForTargetPlatform(kind))
-        return false;
-    fs::path absolute = ResolveRelativePath(fs::path(working));
-    // an unresolved relative path names no item here
-    bool folder = absolute.has_root_directory() && IsFolder(absolute);
-    reference = kswin::NativePathAsHostText(absolute.wstring(), folder);
+    boost::system::error_code statusError;
+    regularFile = fs::is_regular_file(canonical, statusError);
+    resolved = canonical.wstring();
     return true;
 }
 
-std::wstring GetWalkedPathAsFileRef(const std::wstring& path, bool isFolder)
+// Windows names no boot volume in its host path texts.
+std::wstring BootVolumeName()
 {
-    std::wstring reference;
-    std::wstring kind;
-    if (!fs::path(path).has_root_directory() || GetFMPathType(path, kind)) {
-        GetFilePathAsFileRef(reference, path);
-        return reference;
-    }
-    return kswin::NativePathAsHostText(path, isFolder);
+    return std::wstring();
 }
 
-const wchar_t* OtherPlatformKindMark()
+const KSPathDisk kDisk = {ExistsAtRoot, ResolveItem, IsFolder, BootVolumeName};
+
+}  // namespace
+
+KSPathStyle HostPathStyle()
 {
-    return L"mac";
+    return KSPathStyle::windows;
 }
 
-void RemoveTrailingSeparator(std::wstring& native)
+const KSPathDisk& PathDisk()
 {
-    kswin::RemoveTrailingBackslash(native);
-}
-
-unsigned long GetFolderFMType(const std::wstring& reference, const std::wstring& folderPath)
-{
-    return kswin::FolderFMType(reference, folderPath);
+    return kDisk;
 }

@@ -42,13 +42,9 @@ Operations EveryOperation()
     o.Add(wstring_to_utf8);
     // folders
     o.Add(ReadFolderEntries);
-    // host path texts
-    o.Add(GetTextAsFilePath);
-    o.Add(GetFilePathAsFileRef);
-    o.Add(GetWalkedPathAsFileRef);
-    o.Add(OtherPlatformKindMark);
-    o.Add(RemoveTrailingSeparator);
-    o.Add(GetFolderFMType);
+    // host paths
+    o.Add(HostPathStyle);
+    o.Add(PathDisk);
     // host window
     o.Add(GetLayoutOffset);
     o.Add(DropReceptionInstalled);

@@ -4,6 +4,7 @@
 
 #include "FakePlatform.h"
 #include "KSErrorState.h"
+#include "KSPathConversion.h"
 #include "KSExternalFunctions.h"
 #include "Platform.h"
 #include "UnitTestSupport.h"
