@@ -23,6 +23,7 @@ protected:
     {
         PluginUnitTest::SetUp();
         fake::Reset();
+        fake::AnswerTheUser();
         KSResultListHolder::Instance().Clear();
     }
     void TearDown() override

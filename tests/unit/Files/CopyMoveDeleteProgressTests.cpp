@@ -21,6 +21,7 @@ protected:
     {
         PluginUnitTest::SetUp();
         fake::Reset();
+        fake::AnswerTheUser();
         KSStatusDialog::Instance().CreateStatus();
     }
     void TearDown() override
@@ -152,6 +153,7 @@ TEST_F(CopyMoveDeleteProgress, ACancelEndsTheCallAtOnce)
             args.push_back(c.control);
         KSStatusDialog::Instance().HideStatus();
         fake::Reset();
+        fake::AnswerTheUser();
         KSStatusDialog::Instance().CreateStatus();
         logStart = ReadLog().size();
         PreviousOutcome();

@@ -23,6 +23,7 @@ protected:
     {
         PluginUnitTest::SetUp();
         fake::Reset();
+        fake::AnswerTheUser();
         item = MakeFile(dir / "a.txt").string();
     }
     // The result's text ("(none)" when none was set) and the last error's text.
