@@ -1,0 +1,59 @@
+#include "KSTemporaryNames.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cwctype>
+#include <random>
+
+#include <boost/filesystem/operations.hpp>
+
+namespace fs = boost::filesystem;
+
+const char* const kKSTemporaryPrefix = ".kestrune-";
+const char* const kKSTemporarySuffix = ".partial";
+
+namespace {
+
+const size_t kDigits = 16;
+
+std::wstring Widened(const char* text)
+{
+    return std::wstring(text, text + std::char_traits<char>::length(text));
+}
+
+}  // namespace
+
+std::wstring KSTemporaryName()
+{
+    thread_local std::mt19937_64 random(std::random_device{}() ^
+                                        static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
+    wchar_t digits[kDigits + 1];
+    std::swprintf(digits, kDigits + 1, L"%016llx", static_cast<unsigned long long>(random()));
+    return Widened(kKSTemporaryPrefix) + digits + Widened(kKSTemporarySuffix);
+}
+
+fs::path KSTemporaryPathBeside(const fs::path& item)
+{
+    const fs::path folder = item.parent_path();
+    fs::path candidate;
+    fs::file_type type;
+    do {
+        candidate = folder / KSTemporaryName();
+        boost::system::error_code error;
+        type = fs::symlink_status(candidate, error).type();
+    } while (type != fs::file_not_found && type != fs::status_error);
+    return candidate;
+}
+
+bool KSIsTemporaryName(const std::wstring& name)
+{
+    const std::wstring prefix = Widened(kKSTemporaryPrefix), suffix = Widened(kKSTemporarySuffix);
+    if (name.size() != prefix.size() + kDigits + suffix.size())
+        return false;
+    if (name.compare(0, prefix.size(), prefix) != 0 || name.compare(prefix.size() + kDigits, suffix.size(), suffix) != 0)
+        return false;
+    for (size_t i = prefix.size(); i < prefix.size() + kDigits; ++i)
+        if (!std::iswxdigit(name[i]) || std::iswupper(name[i]))
+            return false;
+    return true;
+}
