@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <fstream>
 #include <iostream>
 
 #include <sys/resource.h>
@@ -72,4 +73,24 @@ bool StartPlugin(kshost::Host& host, const std::filesystem::path& home)
         return true;
     std::cout << "the plug-in did not start: " << why << "\n";
     return false;
+}
+
+long PeakKilobytes(int who)
+{
+    struct rusage usage {};
+    ::getrusage(who, &usage);
+    return usage.ru_maxrss;
+}
+
+void MakeSmallFiles(const std::filesystem::path& root, int files, int perFolder, size_t bytes)
+{
+    const std::string content(bytes, 'k');
+    std::filesystem::path folder;
+    for (int i = 0; i < files; ++i) {
+        if (i % perFolder == 0) {
+            folder = root / ("Folder " + std::to_string(i / perFolder));
+            std::filesystem::create_directories(folder);
+        }
+        std::ofstream(folder / ("Item " + std::to_string(i) + ".txt"), std::ios::binary) << content;
+    }
 }

@@ -25,5 +25,11 @@ Times TimedCall(kshost::Host& host, const std::string& name, const std::vector<s
 
 double Median(const std::vector<Times>& runs, double Times::*field);
 
+// The peak resident memory, in kilobytes, of this process (RUSAGE_SELF) or of the largest child
+// that ended (RUSAGE_CHILDREN).
+long PeakKilobytes(int who);
+// A tree of `files` files of `bytes` bytes each, `perFolder` to a folder, below `root`.
+void MakeSmallFiles(const std::filesystem::path& root, int files, int perFolder, size_t bytes);
+
 // Loads and starts the plug-in with `home` as the home folder of its log; false when it did not.
 bool StartPlugin(kshost::Host& host, const std::filesystem::path& home);

@@ -17,8 +17,9 @@ struct KSPathDisk {
     // whether it is a regular file; false with `error` set when it cannot be resolved.
     bool (*resolveItem)(const std::wstring& path, std::wstring& resolved, bool& regularFile,
                         boost::system::error_code& error);
-    // Whether the item at a rooted `path` is a folder; false when it is missing, throws the file-system
-    // library's error when its status cannot be read otherwise.
+    // Whether the item at a rooted `path` is a folder; false when it is missing. When its status
+    // cannot be read otherwise, the build's answer: false (macOS) or the file-system library's
+    // error thrown (Windows).
     bool (*isFolder)(const boost::filesystem::path& path);
     // The display name of the boot volume ("Macintosh HD").
     std::wstring (*bootVolumeName)();

@@ -10,6 +10,7 @@
 #include "KSResultListHolder.h"
 #include "KSStatusDialog.h"
 #include "KSStringCompare.h"
+#include "KSTemporaryNames.h"
 #include "Platform.h"
 
 namespace fs = boost::filesystem;
@@ -49,8 +50,6 @@ const wchar_t* const kProgressTo = L"\n to ";
 // the confirmation
 
 const char* const kModified = "modified";
-// A replacing copy is made under this name beside the item it replaces.
-const char* const kTemporaryName = ".kestrune-%%%%-%%%%-%%%%-%%%%";
 
 bool OnServer()
 {
@@ -105,17 +104,6 @@ fs::path MoveDestination(const fs::path& source, const fs::path& destination)
     if (name == L"." || name == L".." || name.find(L'.') == std::wstring::npos)
         return destination / source.filename();
     return destination;
-}
-
-// A name beside `item` that nothing has yet.
-fs::path TemporaryBeside(const fs::path& item)
-{
-    fs::path folder = item.parent_path();
-    fs::path candidate;
-    do
-        candidate = folder / fs::unique_path(kTemporaryName);
-    while (ItemIsThere(candidate));
-    return candidate;
 }
 
 void Discard(const fs::path& item)
@@ -238,14 +226,14 @@ bool KSCopyMoveEngine::CopyToNewDestination(const Path& source, const Path& dest
     short code = kserr::kNoError;
     if (mKind == kCopy) {
         KSStatusDialog::Instance().UpdateStatus(-1, std::wstring());
-        code = CopyItem(source, destination);
+        code = CopyWhole(source, destination);
     } else if (!fs::is_directory(fs::status(source)) && !destination.parent_path().empty() &&
                !fs::exists(destination.parent_path())) {
         boost::system::error_code error;
         fs::create_directories(destination.parent_path(), error);
-        code = error ? kserr::kAccessDenied : CopyItem(source, destination);
+        code = error ? kserr::kAccessDenied : CopyWhole(source, destination);
     } else {
-        code = CopyItem(source, destination);
+        code = CopyWhole(source, destination);
     }
     Lists().AddItem(source.wstring(), KSResultListHolder::kProcessed);
     if (code != kserr::kNoError)
@@ -296,7 +284,7 @@ bool KSCopyMoveEngine::Replace(const Path& source, const Path& destination)
         KS_LOG(error) << kserr::kDestinationInsideSource << kFailedToReplace;
         return true;
     }
-    const fs::path copy = TemporaryBeside(destination);
+    const fs::path copy = KSTemporaryPathBeside(destination);
     short code = CopyItem(source, copy);
     if (code != kserr::kNoError) {
         Discard(copy);
@@ -347,6 +335,23 @@ short KSCopyMoveEngine::CopyItem(const Path& source, const Path& destination) co
     if (fs::is_directory(fs::status(source)))
         return static_cast<short>(CopyFolderRecursive(source, destination));
     return FileCopy(MakeWStringPtr(source.wstring()), MakeWStringPtr(destination.wstring()));
+}
+
+// The copy is made beside the destination and takes its name only once whole: a failure leaves
+// nothing under the destination's name.
+short KSCopyMoveEngine::CopyWhole(const Path& source, const Path& destination) const
+{
+    const fs::path copy = KSTemporaryPathBeside(destination);
+    short code = CopyItem(source, copy);
+    if (code == kserr::kNoError) {
+        boost::system::error_code error;
+        fs::rename(copy, destination, error);
+        if (error)
+            code = error == boost::system::errc::filename_too_long ? kserr::kIncorrectPath : kserr::kAccessDenied;
+    }
+    if (code != kserr::kNoError)
+        Discard(copy);
+    return code;
 }
 
 short KSCopyMoveEngine::RemoveByDeleteControl(const Path& item) const

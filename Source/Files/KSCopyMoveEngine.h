@@ -35,6 +35,7 @@ private:
     bool ConfirmReplace(const Path& source, const Path& destination) const;
     bool SourceIsNewer(const Path& source, const Path& destination) const;
     short CopyItem(const Path& source, const Path& destination) const;
+    short CopyWhole(const Path& source, const Path& destination) const;
     short RemoveByDeleteControl(const Path& item) const;
     // After a copy: the status step, then a moved item's source removed. False on a cancel.
     bool FinishCopiedPair(const Path& source, short code);

@@ -16,6 +16,7 @@
 #include "KSTexts.h"
 #include "Platform.h"
 #include "KSPathConversion.h"
+#include "KSTemporaryNames.h"
 
 namespace fs = boost::filesystem;
 
@@ -54,11 +55,8 @@ bool IsWithin(const fs::path& item, const fs::path& folder)
 
 // A link to a folder that holds, or is, one of the folders being copied: following it would copy
 // the copy again.
-bool LeadsBackIntoCopy(const fs::path& entry, const std::vector<fs::path>& copying)
+bool LeadsBackIntoCopy(const fs::path& target, const std::vector<fs::path>& copying)
 {
-    if (!fs::is_symlink(fs::symlink_status(entry)))
-        return false;
-    fs::path target = fs::canonical(entry);
     return std::any_of(copying.begin(), copying.end(), [&](const fs::path& folder) { return IsWithin(folder, target); });
 }
 
@@ -67,10 +65,19 @@ void ReportFileSystemError(const fs::filesystem_error& error)
     std::cerr << error.what() << '\n';
 }
 
-int CopyTree(const fs::path& source, const fs::path& destination, std::vector<fs::path>& copying);
+// A path longer than the system takes fails clearly; any other failure is a refused access.
+short FileSystemFailure(const fs::filesystem_error& error)
+{
+    ReportFileSystemError(error);
+    return error.code() == boost::system::errc::filename_too_long ? kserr::kIncorrectPath : kserr::kAccessDenied;
+}
 
-// Copies the entries of `source` into `destination`: folders through CopyTree, everything else
-// through the platform's copy. A file that fails does not stop the others.
+int CopyTree(const fs::path& source, const fs::path& destination, std::vector<fs::path>& copying);
+int CopyNested(const fs::path& source, const fs::path& destination, const fs::path& resolved, std::vector<fs::path>& copying);
+
+// Copies the entries of `source` into `destination`: folders through CopyNested, everything else
+// through the platform's copy. A file that fails does not stop the others. The walk keeps what it
+// knows of each folder (its resolved path), so a deep tree costs no more per item than a flat one.
 int CopyEntries(const fs::path& source, const fs::path& destination, std::vector<fs::path>& copying)
 {
     int firstFailure = 0;
@@ -83,12 +90,16 @@ int CopyEntries(const fs::path& source, const fs::path& destination, std::vector
             const fs::path entry = it->path();
             const fs::path target = destination / entry.filename();
             try {
-                // the entry's status as the folder listing gave it: no further look for a file
-                if (fs::is_directory(it->status()) && !LeadsBackIntoCopy(entry, copying)) {
-                    int nested = CopyTree(entry, target, copying);
-                    if (nested != 0)
-                        return nested;
-                    continue;
+                // the entry's type as the folder listing gave it: only a link is looked at further
+                const bool link = fs::is_symlink(it->symlink_status());
+                if (link ? fs::is_directory(it->status()) : fs::is_directory(it->symlink_status())) {
+                    const fs::path resolved = link ? fs::canonical(entry) : copying.back() / entry.filename();
+                    if (!link || !LeadsBackIntoCopy(resolved, copying)) {
+                        int nested = CopyNested(entry, target, resolved, copying);
+                        if (nested != 0)
+                            return nested;
+                        continue;
+                    }
                 }
                 short copied = FileCopy(MakeWStringPtr(entry.wstring()), MakeWStringPtr(target.wstring()));
                 if (copied != 0)
@@ -96,15 +107,37 @@ int CopyEntries(const fs::path& source, const fs::path& destination, std::vector
                 if (ProgressStepCancelled())
                     return kserr::kOperationCancelled;
             } catch (const fs::filesystem_error& error) {
-                ReportFileSystemError(error);
-                remember(kserr::kAccessDenied);
+                remember(FileSystemFailure(error));
+            } catch (const boost::system::system_error& error) {
+                // a name that is no valid text cannot be handed on: this entry fails alone
+                std::cerr << error.what() << '\n';
+                remember(kserr::kIncorrectPath);
             }
         }
     } catch (const fs::filesystem_error& error) {
-        ReportFileSystemError(error);
-        remember(kserr::kAccessDenied);
+        remember(FileSystemFailure(error));
     }
     return firstFailure;
+}
+
+// A folder met inside the tree: its copy's place is new, inside the new copy.
+int CopyNested(const fs::path& source, const fs::path& destination, const fs::path& resolved, std::vector<fs::path>& copying)
+{
+    try {
+        if (fs::exists(fs::symlink_status(destination))) {
+            std::cerr << kDestinationDirectory << destination.string() << kAlreadyExists << '\n';
+            return kserr::kFileAlreadyExists;
+        }
+        fs::create_directory(destination);
+    } catch (const fs::filesystem_error& error) {
+        return FileSystemFailure(error);
+    }
+    if (ProgressStepCancelled())
+        return kserr::kOperationCancelled;
+    copying.push_back(resolved);
+    int result = CopyEntries(source, destination, copying);
+    copying.pop_back();
+    return result;
 }
 
 int CopyTree(const fs::path& source, const fs::path& destination, std::vector<fs::path>& copying)
@@ -127,8 +160,7 @@ int CopyTree(const fs::path& source, const fs::path& destination, std::vector<fs
             return kserr::kAccessDenied;
         }
     } catch (const fs::filesystem_error& error) {
-        ReportFileSystemError(error);
-        return kserr::kAccessDenied;
+        return FileSystemFailure(error);
     }
     if (ProgressStepCancelled())
         return kserr::kOperationCancelled;
@@ -181,7 +213,7 @@ int64_t GetFileSize(const std::wstring& path)
         return static_cast<int64_t>(fs::file_size(item));
     int64_t total = 0;
     for (fs::recursive_directory_iterator it(item), end; it != end; ++it)
-        if (!fs::is_directory(fs::status(it->path())))
+        if (!fs::is_directory(it->status()))
             total += static_cast<int64_t>(fs::file_size(it->path()));
     return total;
 }
@@ -248,23 +280,13 @@ short CheckWritable(const fs::path& file)
     return probe.is_open() ? 0 : static_cast<short>(errno != 0 ? errno : EACCES);
 }
 
-// A name for the new content beside the file, hidden and unlikely to be taken.
-std::wstring TemporaryName(const std::wstring& name)
-{
-    thread_local std::mt19937_64 random(std::random_device{}() ^
-                                        static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
-    wchar_t suffix[17];
-    std::swprintf(suffix, 17, L"%016llx", static_cast<unsigned long long>(random()));
-    return L"." + name + L"." + suffix + L".tmp";
-}
-
 // Replaces the file's content only once the new content is whole: written beside it under a
 // temporary name, given the old file's permissions, then renamed over it.
 short ReplaceFile(const fs::path& file, const std::vector<char>& bytes, bool existed)
 {
     boost::system::error_code error;
     fs::perms permissions = existed ? fs::status(file, error).permissions() : fs::perms_not_known;
-    fs::path temporary = file.parent_path() / TemporaryName(file.filename().wstring());
+    const fs::path temporary = KSTemporaryPathBeside(file);
     short code = WriteStream(temporary, bytes, std::ios::trunc);
     if (code == 0 && permissions != fs::perms_not_known)
         fs::permissions(temporary, permissions, error);

@@ -33,9 +33,11 @@ bool ResolveItem(const std::wstring& path, std::wstring& resolved, bool& regular
     return true;
 }
 
+// An item the system cannot look at (a name or path too long for it) is no folder.
 bool IsFolder(const boost::filesystem::path& path)
 {
-    return boost::filesystem::is_directory(path);
+    boost::system::error_code unreadable;
+    return boost::filesystem::is_directory(path, unreadable);
 }
 
 const KSPathDisk kDisk = {ExistsAtRoot, ResolveItem, IsFolder, GetHDNameW};

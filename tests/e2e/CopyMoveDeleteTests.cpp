@@ -12,7 +12,10 @@
 #endif
 #include <windows.h>
 #else
+#include <sys/resource.h>
 #include <sys/stat.h>
+
+#include <csignal>
 #endif
 
 #include "E2ETestSupport.h"
@@ -58,6 +61,30 @@ bool PressCancelIn(const wchar_t* title)
     return false;
 #endif
 }
+
+#if !defined(_WIN32)
+// While it lives, no file of this process grows beyond `bytes`: a write past it fails (EFBIG)
+// as on a full disk.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) : mHandler(std::signal(SIGXFSZ, SIG_IGN))
+    {
+        getrlimit(RLIMIT_FSIZE, &mOld);
+        rlimit limit = mOld;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &mOld);
+        std::signal(SIGXFSZ, mHandler);
+    }
+
+private:
+    void (*mHandler)(int);
+    rlimit mOld{};
+};
+#endif
 
 class CopyMoveDeleteTest : public PluginTest {
 protected:
@@ -359,6 +386,55 @@ TEST_F(CopyTest, AReplaceWhoseCopyFailsKeepsTheOldDestination)
     EXPECT_EQ(LeftoverCopies(), 0u);
 }
 
+// Every source and every old destination stays byte for byte, and nothing that looks whole but
+// is not is left under a destination's name.
+TEST_F(CopyTest, OnAFullDiskCopiesAndMovesLeaveEveryItemAsItWas)
+{
+#if defined(_WIN32)
+    GTEST_SKIP() << "the Windows build has no file size limit to stand in for a full disk";
+#else
+    std::string big(1 << 20, 'x');
+    for (size_t i = 0; i < big.size(); i += 4096)
+        big[i] = static_cast<char>('a' + i / 4096 % 26);
+    Make("src/big.bin", big);
+    Make("src/tree/big.bin", big);
+    Make("src/tree/small.txt", "small");
+    Make("old/big.bin", "old");
+    Make("old/tree/kept.txt", "kept");
+    const struct {
+        const char* function;
+        const char* source;
+        const char* destination;
+        const char* control;
+    } cases[] = {
+        {"Kestr_Copy", "src/big.bin", "new/big.bin", ""},
+        {"Kestr_Copy", "src/tree", "new/tree", ""},
+        {"Kestr_Move", "src/big.bin", "new/moved.bin", ""},
+        {"Kestr_Move", "src/tree", "new/movedtree", ""},
+        {"Kestr_Copy", "src/big.bin", "old/big.bin", "replaceSilently"},
+        {"Kestr_Move", "src/tree", "old/tree", "replaceSilently"},
+    };
+    fs::create_directories(root / "new");
+    for (const auto& c : cases) {
+        std::string status;
+        {
+            FileSizeLimit limit(256 << 10);
+            status = Call(c.function, {P(c.source), P(c.destination), c.control, "erase"}).text;
+        }
+        EXPECT_EQ(status.rfind("-", 0), 0u) << c.function << " " << c.destination << ": " << status;
+        EXPECT_EQ(status.find("Unknown Error"), std::string::npos) << status;
+        EXPECT_EQ(Text("src/big.bin"), big);
+        EXPECT_EQ(Text("src/tree/big.bin"), big);
+        EXPECT_EQ(Text("src/tree/small.txt"), "small");
+    }
+    EXPECT_TRUE(fs::is_empty(root / "new"));
+    EXPECT_EQ(Text("old/big.bin"), "old");
+    EXPECT_EQ(Text("old/tree/kept.txt"), "kept");
+    EXPECT_FALSE(Exists("old/tree/big.bin"));
+    EXPECT_EQ(LeftoverCopies(), 0u);
+#endif
+}
+
 TEST_F(CopyTest, ReplaceAskOnAServerHostFailsWithoutAsking)
 {
     RestartOnAServerHost();
@@ -449,9 +525,12 @@ TEST_F(MoveTest, AnIncompleteCopyKeepsTheSourceWhole)
         GTEST_SKIP() << "needs an item the copy refuses";
     kshost::CallResult r = Call("Kestr_Move", {P("src"), P("dst")});
     EXPECT_NE(r.text.rfind("000 (OK)", 0), 0u) << r.text;
-    EXPECT_NE(r.text.find(RF("dst") + "\r"), std::string::npos) << r.text;
+    EXPECT_NE(r.text.find(R("dst") + "\r"), std::string::npos) << r.text;
     EXPECT_EQ(Text("src/a.txt"), "a");
     EXPECT_TRUE(Exists("src/pipe"));
+    // the incomplete copy is not left under the destination's name
+    EXPECT_FALSE(Exists("dst"));
+    EXPECT_EQ(LeftoverCopies(), 0u);
 }
 
 // Where no hold is honoured, the unprivileged move test shows the same.

@@ -56,17 +56,6 @@ static int WritableFolderRefusal(const std::string& folder)
     return CocoaErrorFromErrno(errno, FileAccess::kWrite);
 }
 
-int CopyRefusal(const std::string& source, const std::string& destination)
-{
-    if (!Exists(source))
-        return kCocoaFileNoSuchFile;
-    if (::access(source.c_str(), R_OK) != 0)
-        return CocoaErrorFromErrno(errno, FileAccess::kRead);
-    if (Exists(destination))
-        return kCocoaFileWriteFileExists;
-    return WritableFolderRefusal(ParentOf(destination));
-}
-
 int RemoveRefusal(const std::string& path)
 {
     if (!Exists(path))

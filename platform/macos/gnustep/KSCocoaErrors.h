@@ -24,8 +24,6 @@ enum class FileAccess { kRead, kWrite };
 // The Cocoa code of a failed read or write that left `error` (0 when nothing says why).
 int CocoaErrorFromErrno(int error, FileAccess access);
 
-// What a Mac refuses before copying `source` to `destination`: a Cocoa code, or 0.
-int CopyRefusal(const std::string& source, const std::string& destination);
 // What a Mac refuses before removing or moving `path` away: a Cocoa code, or 0.
 int RemoveRefusal(const std::string& path);
 

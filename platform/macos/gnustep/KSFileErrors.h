@@ -9,5 +9,4 @@
 NSError* KSFileError(int cocoaCode, NSString* path, int posixError);
 // Stores the error when the caller asked for one; answers NO.
 BOOL KSFail(NSError** error, int cocoaCode, NSString* path, int posixError);
-// The Cocoa code of an error GNUstep gave (a POSIX domain, or none at all).
-int KSCocoaCodeOf(NSError* error, ksgnustep::FileAccess access);
+

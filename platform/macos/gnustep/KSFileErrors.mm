@@ -17,12 +17,3 @@ BOOL KSFail(NSError** error, int cocoaCode, NSString* path, int posixError)
         *error = KSFileError(cocoaCode, path, posixError);
     return NO;
 }
-
-int KSCocoaCodeOf(NSError* error, ksgnustep::FileAccess access)
-{
-    if ([[error domain] isEqualToString:NSCocoaErrorDomain])
-        return static_cast<int>([error code]);
-    if ([[error domain] isEqualToString:NSPOSIXErrorDomain])
-        return ksgnustep::CocoaErrorFromErrno(static_cast<int>([error code]), access);
-    return ksgnustep::CocoaErrorFromErrno(0, access);
-}

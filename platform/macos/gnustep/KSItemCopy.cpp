@@ -51,24 +51,28 @@ int CopyLink(const std::string& source, const std::string& destination, FileAcce
     return 0;
 }
 
-// The bytes copied inside the kernel, as a Mac's file manager lets its file system do; false when
-// the system cannot copy these files so (before any byte was copied), so the caller reads and writes.
-bool CopiedInKernel(int in, int out, off_t size, int& failure)
+enum class KernelCopy { kWhole, kPartly, kRefused, kFailed };
+
+// The bytes copied inside the kernel, as a Mac's file manager lets its file system do. kWhole when
+// every byte the file had when it was opened was copied; kRefused when the system cannot copy these
+// files so (before any byte was copied) and kPartly when the file became shorter: the caller then
+// reads and writes the rest.
+KernelCopy CopyInKernel(int in, int out, off_t size, int& failure)
 {
     failure = 0;
     for (off_t copied = 0; copied < size;) {
         ssize_t n = ::copy_file_range(in, nullptr, out, nullptr, static_cast<size_t>(size - copied), 0);
         if (n < 0) {
             if (copied == 0 && (errno == ENOSYS || errno == EXDEV || errno == EINVAL || errno == EOPNOTSUPP))
-                return false;
+                return KernelCopy::kRefused;
             failure = errno;
-            return true;
+            return KernelCopy::kFailed;
         }
         if (n == 0)
-            break;  // the file became shorter: the rest is read as it is now
+            return KernelCopy::kPartly;
         copied += n;
     }
-    return true;
+    return KernelCopy::kWhole;
 }
 
 int CopyBytes(int in, int out, FileAccess& failedAccess)
@@ -99,13 +103,16 @@ int CopyFile(const std::string& source, const std::string& destination, const st
     if (out.fd < 0)
         return Failed(FileAccess::kWrite, failedAccess);
     int failure = 0;
-    if (CopiedInKernel(in.fd, out.fd, st.st_size, failure) && failure) {
+    const KernelCopy kernel = CopyInKernel(in.fd, out.fd, st.st_size, failure);
+    if (kernel == KernelCopy::kFailed) {
         failedAccess = FileAccess::kWrite;
         return failure;
     }
     // what the kernel did not copy (all of it when it could not): read and written here
-    if (int failed = CopyBytes(in.fd, out.fd, failedAccess))
-        return failed;
+    if (kernel != KernelCopy::kWhole) {
+        if (int failed = CopyBytes(in.fd, out.fd, failedAccess))
+            return failed;
+    }
     const struct timespec times[2] = {st.st_atim, st.st_mtim};
     ::futimens(out.fd, times);
     ::fchmod(out.fd, st.st_mode & 07777);

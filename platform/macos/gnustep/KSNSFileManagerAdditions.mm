@@ -10,6 +10,7 @@
 #include "KSFileMetadata.h"
 #include "KSFreedesktopTrash.h"
 #include "KSItemCopy.h"
+#include "KSItemRemoval.h"
 #include "KSMethodSwap.h"
 #include "KSSearchPaths.h"
 #include "KSStandInSettings.h"
@@ -115,9 +116,9 @@ static NSString* BasePath(SearchPathBase base, unsigned domain)
 - (BOOL)ks_copyItemAtPath:(NSString*)source toPath:(NSString*)destination error:(NSError**)error
 {
     const std::string from = PathOf(source), to = PathOf(destination);
-    if (int refusal = CopyRefusal(from, to))
-        return KSFail(error, refusal, destination, 0);
-    // GNUstep's own copy sets a copied link's permissions on the link's target
+    // GNUstep's own copy sets a copied link's permissions on the link's target. What it checked
+    // first (a source to read, no destination yet, a folder to write in) the copy's own opening
+    // of the source and exclusive making of the destination report, with the same codes.
     FileAccess access = FileAccess::kWrite;
     if (int failure = CopyItem(from, to, access))
         return KSFail(error, CocoaErrorFromErrno(failure, access), destination, failure);
@@ -126,12 +127,13 @@ static NSString* BasePath(SearchPathBase base, unsigned domain)
 
 - (BOOL)ks_removeItemAtURL:(NSURL*)url error:(NSError**)error
 {
-    if (int refusal = RemoveRefusal(PathOf([url path])))
+    const std::string path = PathOf([url path]);
+    if (int refusal = RemoveRefusal(path))
         return KSFail(error, refusal, [url path], 0);
-    NSError* theirs = nil;
-    if ([self ks_removeItemAtURL:url error:&theirs])
-        return YES;
-    return KSFail(error, KSCocoaCodeOf(theirs, FileAccess::kWrite), [url path], 0);
+    // GNUstep's own removal goes by path, item by item
+    if (int failure = RemoveItem(path))
+        return KSFail(error, CocoaErrorFromErrno(failure, FileAccess::kWrite), [url path], failure);
+    return YES;
 }
 
 // An immutable item is not writable, whoever asks.
