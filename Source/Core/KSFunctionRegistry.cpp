@@ -8,17 +8,10 @@
 
 namespace {
 
-// The one place where the builds differ in what they offer: the SQL function is Windows-only.
-#if defined(_WIN32)
-constexpr bool kOffersWindowsOnly = true;
-#else
-constexpr bool kOffersWindowsOnly = false;
-#endif
-
 #define KS_OFFERED_BOTH true
 #define KS_OFFERED_PENDING true
-#define KS_OFFERED_WINDOWS kOffersWindowsOnly
-#define KS_OFFERED_WINDOWS_PENDING kOffersWindowsOnly
+#define KS_OFFERED_WINDOWS OffersWindowsOnlyFunctions()
+#define KS_OFFERED_WINDOWS_PENDING OffersWindowsOnlyFunctions()
 #define KS_ROUTINE_BOTH(routine) &routine
 #define KS_ROUTINE_WINDOWS(routine) &routine
 #define KS_ROUTINE_PENDING(routine) nullptr
@@ -81,6 +74,17 @@ std::vector<KSFuncEntry> RegistryEntries()
         if (row.offered)
             entries.push_back(row.texts);
     return entries;
+}
+
+std::vector<KSUnregisteredFunction> UnregisteredFunctions()
+{
+    if (!CarriesUnregisteredFunctions())
+        return {};
+    return {
+#define KS_FUNCTION(...)
+#define KS_UNREGISTERED_FUNCTION(routine) {#routine, &routine},
+#include "KSFunctionRegistry.def"
+    };
 }
 
 void RegisterFunctions(KSFileMakerPlugin& plugin)

@@ -23,5 +23,13 @@ std::vector<KSFunctionRow> FunctionRows();
 // The texts of the rows this build offers, after the entries that carry a name only.
 std::vector<KSFuncEntry> RegistryEntries();
 
+// A function the build has without registering it with the host.
+struct KSUnregisteredFunction {
+    const char* name;
+    fmx::ExtPluginType function;
+};
+// The unregistered functions this build carries (none when it carries none).
+std::vector<KSUnregisteredFunction> UnregisteredFunctions();
+
 // Registers every row that has a function; the host's answers are remembered by the plug-in object.
 void RegisterFunctions(KSFileMakerPlugin& plugin);

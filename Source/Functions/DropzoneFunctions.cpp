@@ -1,5 +1,5 @@
 // Dropzones: defined, changed and removed by the host's calculations, and drop reception switched
-// on and off.
+// on and off; and two functions of the same form that are built and not registered.
 #include "KSExternalFunctions.h"
 #include "KSCallFrame.h"
 #include "KSDropZoneManager.h"
@@ -111,6 +111,15 @@ bool ReadHotzone(KSCall& call, const ZoneParameters& p, bool layoutRequired, Rec
     return false;
 }
 
+// Switches drop reception off; the zones stay.
+fmx::errcode RemoveHandlers(const char* name, fmx::int16 funcId, fmx::Data& result)
+{
+    return KSFrame(name).RefusedOnServer(KSServerTest::AfterNoError).Run(funcId, [&](KSCall& call) {
+        KSDropZoneManager::Instance().RemoveHandlers();
+        Succeed(call, result);
+    });
+}
+
 }  // namespace
 
 KS_EXTERNAL_FUNCTION(Kestr_CreateDropzone)
@@ -194,8 +203,30 @@ KS_EXTERNAL_FUNCTION(Kestr_RemoveDropzoneHandler)
 {
     (void)environment;
     (void)parameters;
-    return KSFrame("Kestr_RemoveDropzoneHandler").RefusedOnServer(KSServerTest::AfterNoError).Run(funcId, [&](KSCall& call) {
-        KSDropZoneManager::Instance().RemoveHandlers();
+    return RemoveHandlers("Kestr_RemoveDropzoneHandler", funcId, result);
+}
+
+// Built and not registered: parameter 0 names a script, parameter 2 its file (the current file's
+// name when empty); nothing is done with them.
+KS_EXTERNAL_FUNCTION(Kestr_CreateWindowResizeHandler)
+{
+    (void)environment;
+    return KSFrame("Kestr_CreateWindowResizeHandler").RefusedOnServer(KSServerTest::AfterNoError).Run(funcId, [&](KSCall& call) {
+        const std::string scriptName = *ParameterAsUTF8String(parameters, 0, "");
+        std::string scriptFile = *ParameterAsUTF8String(parameters, 2, "");
+        if (scriptName.empty())
+            return Fail(call, kserr::kIncorrectParameters, IncorrectParameter(L"scriptName"), result);
+        std::string current;
+        if (scriptFile.empty() && KSGetCurrentFileNameWithExt(current))
+            scriptFile = current;
         Succeed(call, result);
     });
+}
+
+// Built and not registered: what Kestr_RemoveDropzoneHandler does.
+KS_EXTERNAL_FUNCTION(Kestr_RemoveWindowResizeHandler)
+{
+    (void)environment;
+    (void)parameters;
+    return RemoveHandlers("Kestr_RemoveWindowResizeHandler", funcId, result);
 }

@@ -10,4 +10,5 @@
                       [[maybe_unused]] fmx::Data& result)
 
 #define KS_FUNCTION(id, routine, ...) KS_EXTERNAL_FUNCTION(routine);
+#define KS_UNREGISTERED_FUNCTION(routine) KS_EXTERNAL_FUNCTION(routine);
 #include "KSFunctionRegistry.def"

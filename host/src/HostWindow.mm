@@ -62,7 +62,7 @@
 
 namespace kshost {
 
-struct HostWindow::Parts {
+struct HostWindow::AppKitObjects {
     NSWindow* window = nil;
 };
 
@@ -104,20 +104,20 @@ void SendDragEvent(NSWindow* window, NSPoint location, GSAppKitSubtype subtype)
 
 }  // namespace
 
-HostWindow::HostWindow(double width, double height) : mParts(new Parts)
+HostWindow::HostWindow(double width, double height) : mAppKit(new AppKitObjects)
 {
     NSAutoreleasePool* pool = [[NSAutoreleasePool alloc] init];
     [NSApplication sharedApplication];
     [NSApp finishLaunching];
-    mParts->window = [[NSWindow alloc] initWithContentRect:NSMakeRect(80, 80, width, height)
+    mAppKit->window = [[NSWindow alloc] initWithContentRect:NSMakeRect(80, 80, width, height)
                                                  styleMask:NSTitledWindowMask | NSResizableWindowMask
                                                    backing:NSBackingStoreBuffered
                                                      defer:NO];
-    [mParts->window setTitle:@"Kestrune host"];
-    [mParts->window setReleasedWhenClosed:NO];
-    [mParts->window makeKeyAndOrderFront:nil];
-    [mParts->window makeMainWindow];
-    for (int i = 0; i < 100 && [NSApp mainWindow] != mParts->window; ++i)
+    [mAppKit->window setTitle:@"Kestrune host"];
+    [mAppKit->window setReleasedWhenClosed:NO];
+    [mAppKit->window makeKeyAndOrderFront:nil];
+    [mAppKit->window makeMainWindow];
+    for (int i = 0; i < 100 && [NSApp mainWindow] != mAppKit->window; ++i)
         HandleEvents(0.02);
     [pool release];
 }
@@ -125,8 +125,8 @@ HostWindow::HostWindow(double width, double height) : mParts(new Parts)
 HostWindow::~HostWindow()
 {
     NSAutoreleasePool* pool = [[NSAutoreleasePool alloc] init];
-    [mParts->window close];
-    [mParts->window release];
+    [mAppKit->window close];
+    [mAppKit->window release];
     HandleEvents(0.02);
     [pool release];
 }
@@ -134,7 +134,7 @@ HostWindow::~HostWindow()
 bool HostWindow::IsMain() const
 {
     NSAutoreleasePool* pool = [[NSAutoreleasePool alloc] init];
-    bool main = [NSApp mainWindow] == mParts->window;
+    bool main = [NSApp mainWindow] == mAppKit->window;
     [pool release];
     return main;
 }
@@ -142,7 +142,7 @@ bool HostWindow::IsMain() const
 std::string HostWindow::ViewClassAt(double x, double y) const
 {
     NSAutoreleasePool* pool = [[NSAutoreleasePool alloc] init];
-    NSView* view = [[mParts->window contentView] hitTest:NSMakePoint(x, y)];
+    NSView* view = [[mAppKit->window contentView] hitTest:NSMakePoint(x, y)];
     std::string name = view ? [NSStringFromClass([view class]) UTF8String] : "";
     [pool release];
     return name;
@@ -151,7 +151,7 @@ std::string HostWindow::ViewClassAt(double x, double y) const
 std::pair<double, double> HostWindow::ViewSizeAt(double x, double y) const
 {
     NSAutoreleasePool* pool = [[NSAutoreleasePool alloc] init];
-    NSView* view = [[mParts->window contentView] hitTest:NSMakePoint(x, y)];
+    NSView* view = [[mAppKit->window contentView] hitTest:NSMakePoint(x, y)];
     NSSize size = view ? [view frame].size : NSZeroSize;
     [pool release];
     return {size.width, size.height};
@@ -169,16 +169,16 @@ void HostWindow::Drop(const std::vector<std::string>& paths, double x, double y,
         [pasteboard offer:items ofType:NSFilenamesPboardType];
     else
         [pasteboard offer:[items componentsJoinedByString:@"\n"] ofType:NSStringPboardType];
-    NSView* content = [mParts->window contentView];
+    NSView* content = [mAppKit->window contentView];
     NSPoint location = [content convertPoint:NSMakePoint(x, [content frame].size.height - y) toView:nil];
     // what the window server's side of a drag records: the pasteboard, the window, the point
-    id<NSDraggingInfo> info = [GSServerForWindow(mParts->window) dragInfo];
+    id<NSDraggingInfo> info = [GSServerForWindow(mAppKit->window) dragInfo];
     SetInstanceVariable(info, "dragPasteboard", pasteboard);
-    SetInstanceVariable(info, "destWindow", mParts->window);
+    SetInstanceVariable(info, "destWindow", mAppKit->window);
     SetInstanceVariable(info, "dragPoint", location);
-    SendDragEvent(mParts->window, location, GSAppKitDraggingEnter);
-    SendDragEvent(mParts->window, location, GSAppKitDraggingUpdate);
-    SendDragEvent(mParts->window, location, GSAppKitDraggingDrop);
+    SendDragEvent(mAppKit->window, location, GSAppKitDraggingEnter);
+    SendDragEvent(mAppKit->window, location, GSAppKitDraggingUpdate);
+    SendDragEvent(mAppKit->window, location, GSAppKitDraggingDrop);
     SetInstanceVariable(info, "destWindow", static_cast<NSWindow*>(nil));
     SetInstanceVariable(info, "dragPasteboard", static_cast<NSPasteboard*>(nil));
     [pool release];
@@ -187,9 +187,9 @@ void HostWindow::Drop(const std::vector<std::string>& paths, double x, double y,
 void HostWindow::Resize(double width, double height)
 {
     NSAutoreleasePool* pool = [[NSAutoreleasePool alloc] init];
-    NSRect frame = [mParts->window frameRectForContentRect:NSMakeRect(0, 0, width, height)];
-    frame.origin = [mParts->window frame].origin;
-    [mParts->window setFrame:frame display:YES];
+    NSRect frame = [mAppKit->window frameRectForContentRect:NSMakeRect(0, 0, width, height)];
+    frame.origin = [mAppKit->window frame].origin;
+    [mAppKit->window setFrame:frame display:YES];
     HandleEvents(0.02);
     [pool release];
 }

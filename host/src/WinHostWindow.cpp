@@ -46,7 +46,7 @@ HWND Child(const wchar_t* windowClass, DWORD style, int x, int y, int width, int
 
 }  // namespace
 
-struct WinHostWindow::Parts {
+struct WinHostWindow::Windows {
     HWND window = nullptr;
     HWND layoutView = nullptr;
     HWND bars[2] = {nullptr, nullptr};  // horizontal, vertical
@@ -55,7 +55,7 @@ struct WinHostWindow::Parts {
 };
 
 WinHostWindow::WinHostWindow(const std::wstring& windowClass, int width, int height, bool layout)
-    : mParts(new Parts)
+    : mWindows(new Windows)
 {
     Register(windowClass.c_str(), &HostWindowProc);
     Register(kFrameClass, &DefWindowProcW);
@@ -63,38 +63,38 @@ WinHostWindow::WinHostWindow(const std::wstring& windowClass, int width, int hei
     const DWORD style = WS_OVERLAPPEDWINDOW;
     RECT frame = {0, 0, width, height};
     AdjustWindowRectEx(&frame, style, FALSE, 0);
-    mParts->width = width;
-    mParts->height = height;
-    mParts->window = CreateWindowExW(0, windowClass.c_str(), L"Kestrune host", style, 0, 0, frame.right - frame.left,
+    mWindows->width = width;
+    mWindows->height = height;
+    mWindows->window = CreateWindowExW(0, windowClass.c_str(), L"Kestrune host", style, 0, 0, frame.right - frame.left,
                                      frame.bottom - frame.top, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
-    if (!mParts->window)
+    if (!mWindows->window)
         return;
     if (layout) {
-        HWND content = Child(kFrameClass, 0, 0, 0, width, height, mParts->window);
-        mParts->layoutView = Child(kLayoutViewClass, 0, 0, 0, width, height, content);
+        HWND content = Child(kFrameClass, 0, 0, 0, width, height, mWindows->window);
+        mWindows->layoutView = Child(kLayoutViewClass, 0, 0, 0, width, height, content);
     }
-    ShowWindow(mParts->window, SW_SHOWNOACTIVATE);
+    ShowWindow(mWindows->window, SW_SHOWNOACTIVATE);
 }
 
 WinHostWindow::~WinHostWindow()
 {
-    if (mParts->window)
-        DestroyWindow(mParts->window);
+    if (mWindows->window)
+        DestroyWindow(mWindows->window);
 }
 
 HWND__* WinHostWindow::Window() const
 {
-    return mParts->window;
+    return mWindows->window;
 }
 
 void WinHostWindow::SetScrollBar(bool vertical, int length, int maximum, unsigned page, int position)
 {
-    HWND& bar = mParts->bars[vertical ? 1 : 0];
-    if (!bar && mParts->layoutView) {
-        bar = vertical ? Child(L"ScrollBar", SBS_VERT, mParts->width - kBarThickness, 0, kBarThickness, length,
-                               mParts->layoutView)
-                       : Child(L"ScrollBar", SBS_HORZ, 0, mParts->height - kBarThickness, length, kBarThickness,
-                               mParts->layoutView);
+    HWND& bar = mWindows->bars[vertical ? 1 : 0];
+    if (!bar && mWindows->layoutView) {
+        bar = vertical ? Child(L"ScrollBar", SBS_VERT, mWindows->width - kBarThickness, 0, kBarThickness, length,
+                               mWindows->layoutView)
+                       : Child(L"ScrollBar", SBS_HORZ, 0, mWindows->height - kBarThickness, length, kBarThickness,
+                               mWindows->layoutView);
     }
     if (!bar)
         return;
@@ -129,13 +129,13 @@ bool WinHostWindow::Drop(const std::vector<std::wstring>& paths, int x, int y)
     }
     GlobalUnlock(memory);
     const int before = DropsReceived();
-    SendMessageW(mParts->window, WM_DROPFILES, reinterpret_cast<WPARAM>(memory), 0);
+    SendMessageW(mWindows->window, WM_DROPFILES, reinterpret_cast<WPARAM>(memory), 0);
     return DropsReceived() > before;
 }
 
 int WinHostWindow::DropsReceived() const
 {
-    return static_cast<int>(GetWindowLongPtrW(mParts->window, GWLP_USERDATA));
+    return static_cast<int>(GetWindowLongPtrW(mWindows->window, GWLP_USERDATA));
 }
 
 }  // namespace kshost

@@ -58,3 +58,13 @@ bool ProgressWindowKeepsCancelAfterSetup()
 {
     return false;
 }
+
+bool OffersWindowsOnlyFunctions()
+{
+    return false;
+}
+
+bool CarriesUnregisteredFunctions()
+{
+    return true;
+}

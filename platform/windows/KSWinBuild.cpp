@@ -47,3 +47,13 @@ bool ProgressWindowKeepsCancelAfterSetup()
 {
     return true;
 }
+
+bool OffersWindowsOnlyFunctions()
+{
+    return true;
+}
+
+bool CarriesUnregisteredFunctions()
+{
+    return false;
+}

@@ -1,4 +1,5 @@
-// The file dialog's open and save dialogs, the folder chooser and the item's properties sheet.
+// The file dialog's open and save dialogs, the folder chooser, the choosers of files or a folder,
+// the plain save dialog and the item's properties sheet.
 #include "KSWindows.h"
 
 #include <commdlg.h>
@@ -87,11 +88,69 @@ void ReadChosenFiles(const std::vector<wchar_t>& buffer, WORD nameOffset, bool m
     }
 }
 
+// The portable documents the file chooser offers, in either case.
+constexpr const wchar_t* kPortableDocuments = L"*.pdf;*.PDF";
+
+std::wstring TextOf(const WStringPtr& text)
+{
+    return text ? *text : std::wstring();
+}
+
+// The paths joined by CR, without a CR at the end.
+std::wstring JoinedByCR(const std::vector<std::wstring>& paths)
+{
+    std::wstring joined;
+    for (const std::wstring& path : paths) {
+        if (&path != &paths.front())
+            joined += L'\r';
+        joined += path;
+    }
+    return joined;
+}
+
 int CALLBACK BrowseFolderCallback(HWND window, UINT message, LPARAM, LPARAM data)
 {
     if (message == BFFM_INITIALIZED && data)
         SendMessageW(window, BFFM_SETSELECTIONW, TRUE, data);
     return 0;
+}
+
+short BrowseForFolder(const std::wstring& prompt, const std::wstring& initial, std::wstring& folder)
+{
+    BROWSEINFOW info = {};
+    info.hwndOwner = GetActiveWindow();
+    info.lpszTitle = prompt.c_str();
+    info.ulFlags = kBrowseFlags;
+    if (!initial.empty()) {
+        info.lpfn = &BrowseFolderCallback;
+        info.lParam = reinterpret_cast<LPARAM>(initial.c_str());
+    }
+    PIDLIST_ABSOLUTE item = SHBrowseForFolderW(&info);
+    if (!item)
+        return kserr::kDialogCancelled;
+    wchar_t path[MAX_PATH] = {};
+    SHGetPathFromIDListW(item, path);
+    folder = path;
+    CoTaskMemFree(item);
+    return kserr::kNoError;
+}
+
+// Files through the open dialog (all files when `filter` is empty), or one folder through the folder
+// chooser; the chosen paths are appended. 0 chosen; -72 cancelled, or the dialog failed.
+short ChooseFilesOrFolder(const std::wstring& title, const std::wstring& initialFolder, bool files, bool multiple,
+                          const std::wstring& filter, std::vector<std::wstring>& paths)
+{
+    short code = kserr::kNoError;
+    if (files) {
+        std::wstring name;
+        code = ShowOpenDialogEx(title, filter, initialFolder, L"", L"", L"", multiple, name, paths, false);
+    } else {
+        std::wstring folder;
+        code = BrowseForFolder(title, initialFolder, folder);
+        if (code == kserr::kNoError)
+            paths.push_back(folder);
+    }
+    return code == kserr::kNoError ? code : kserr::kDialogCancelled;
 }
 
 }  // namespace
@@ -164,24 +223,32 @@ short ShowSaveDialogEx(const std::wstring& title, const std::wstring& filter, co
 
 short SelectFolder_OLD(WStringPtr title, WStringPtr initialFolder, std::wstring& folder)
 {
-    const std::wstring prompt = title ? *title : std::wstring();
-    const std::wstring initial = initialFolder ? *initialFolder : std::wstring();
-    BROWSEINFOW info = {};
-    info.hwndOwner = GetActiveWindow();
-    info.lpszTitle = prompt.c_str();
-    info.ulFlags = kBrowseFlags;
-    if (!initial.empty()) {
-        info.lpfn = &BrowseFolderCallback;
-        info.lParam = reinterpret_cast<LPARAM>(initial.c_str());
-    }
-    PIDLIST_ABSOLUTE item = SHBrowseForFolderW(&info);
-    if (!item)
-        return kserr::kDialogCancelled;
-    wchar_t path[MAX_PATH] = {};
-    SHGetPathFromIDListW(item, path);
-    folder = path;
-    CoTaskMemFree(item);
+    return SelectFileOrFolder_OLD(std::move(title), std::move(initialFolder), false, folder);
+}
+
+short SelectFileOrFolder_OLD(WStringPtr title, WStringPtr initialFolder, bool files, std::wstring& paths)
+{
+    std::vector<std::wstring> chosen;
+    short code = ChooseFilesOrFolder(TextOf(title), TextOf(initialFolder), files, true, L"", chosen);
+    if (code != kserr::kNoError)
+        return code;
+    paths = JoinedByCR(chosen);
     return kserr::kNoError;
+}
+
+short SelectFileOrFolder(const std::wstring& title, const std::wstring& initialFolder, bool multiple, bool files,
+                         std::vector<std::wstring>& paths)
+{
+    return ChooseFilesOrFolder(title, initialFolder, files, multiple, kPortableDocuments, paths);
+}
+
+WStringPtr SaveFileDialog(WStringPtr title, WStringPtr fileName, WStringPtr initialFolder)
+{
+    std::wstring name = TextOf(fileName);
+    std::vector<std::wstring> paths;
+    if (ShowSaveDialogEx(TextOf(title), L"", TextOf(initialFolder), L"", L"", L"", name, paths) != kserr::kNoError)
+        return MakeWStringPtr(std::wstring());
+    return MakeWStringPtr(paths.front());
 }
 
 short DisplayInfoDialog(const std::wstring& path)

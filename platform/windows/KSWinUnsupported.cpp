@@ -1,24 +1,6 @@
-// The platform operations the Windows build does not offer: each answers "not supported" (or
-// nothing chosen).
+// The platform operations the Windows build does not offer: each answers "not supported".
 #include "KSErrorCodes.h"
 #include "Platform.h"
-
-// ---- The macOS build's own choosers, which no external function calls
-
-short SelectFileOrFolder_OLD(WStringPtr, WStringPtr, bool, std::wstring&)
-{
-    return kserr::kNotSupported;
-}
-
-short SelectFileOrFolder(const std::wstring&, const std::wstring&, bool, bool, std::vector<std::wstring>&)
-{
-    return kserr::kNotSupported;
-}
-
-WStringPtr SaveFileDialog(WStringPtr, WStringPtr, WStringPtr)
-{
-    return MakeWStringPtr(std::wstring());
-}
 
 // ---- Items carry no tags in the Windows build
 

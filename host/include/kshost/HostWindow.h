@@ -35,8 +35,8 @@ public:
     void RunEvents(double seconds = 0.05) const;
 
 private:
-    struct Parts;
-    std::unique_ptr<Parts> mParts;
+    struct AppKitObjects;  // the window itself
+    std::unique_ptr<AppKitObjects> mAppKit;
 };
 
 }  // namespace kshost

@@ -17,7 +17,8 @@ void AnswerAlerts(const std::string& answer);
 // Answers every open, save and folder panel from now on: "cancel" presses Cancel; otherwise an
 // open panel chooses the item at that absolute path and a save panel gets that name typed, and
 // the OK button is pressed. An empty answer stops answering. On macOS the plug-in's panels read
-// the answer from KESTRUNE_PANEL_ANSWER; the Windows build's dialogs are not answered yet.
+// the answer from KESTRUNE_PANEL_ANSWER. The Windows build's file dialogs and folder chooser are
+// answered through AnswerAlerts ("type:" and a name, "default", "cancel").
 void AnswerPanels(const std::string& answer);
 // The title and message of the last message box the user answered, as "title|message" (Windows;
 // elsewhere empty: the GNUstep stand-in records the alerts it answers).

@@ -35,8 +35,8 @@ public:
     int DropsReceived() const;
 
 private:
-    struct Parts;
-    std::unique_ptr<Parts> mParts;
+    struct Windows;  // the window, its layout view and scroll bars, and the client size
+    std::unique_ptr<Windows> mWindows;
 };
 
 }  // namespace kshost
