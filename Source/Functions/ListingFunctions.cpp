@@ -2,6 +2,7 @@
 #include <cstring>
 
 #include <boost/filesystem/operations.hpp>
+#include <utf8cpp/utf8.h>
 
 #include "KSExternalFunctions.h"
 #include "KSCallFrame.h"
@@ -44,6 +45,66 @@ std::wstring SearchFailureText(short code)
     return text.substr(0, text.size() - 1);
 }
 
+// Appends a native name as UTF-16: names that are bytes are UTF-8 (the walk left out the others).
+[[maybe_unused]] void AppendUnits(std::u16string& units, const char* name, size_t length)
+{
+    const char* const end = name + length;
+    while (name != end && static_cast<unsigned char>(*name) < 0x80)
+        units += static_cast<char16_t>(*name++);
+    utf8::unchecked::utf8to16(name, end, std::back_inserter(units));
+}
+
+[[maybe_unused]] void AppendUnits(std::u16string& units, const wchar_t* name, size_t length)
+{
+    units += WideToUnits(std::wstring(name, length));
+}
+
+// The UTF-16 text the host path texts of a folder's items begin with; empty when a text must be
+// made for each item (a folder at the root, or one without a root).
+std::u16string FolderText(const fs::path& folder)
+{
+    if (!folder.has_root_directory() || !folder.has_relative_path() || folder.filename() == fs::path("."))
+        return std::u16string();
+    const fs::path::value_type probe[] = {'x', 0};
+    const std::wstring text = GetWalkedPathAsFileRef((folder / probe).wstring(), false);
+    if (text.empty() || text.back() != L'x')
+        return std::u16string();
+    return WideToUnits(text.substr(0, text.size() - 1));
+}
+
+// The host path texts of the listing's items in its order, each followed by a carriage return, as
+// UTF-16; a folder's text is made once for all its items.
+std::u16string ListingAnswer(const KSListing& listing)
+{
+    std::vector<std::u16string> folders(listing.folders.size());
+    std::vector<bool> made(listing.folders.size(), false);
+    size_t length = 0;
+    for (const KSListedItem& item : listing.items) {
+        if (!made[item.folder]) {
+            folders[item.folder] = FolderText(listing.folders[item.folder]);
+            made[item.folder] = true;
+        }
+        length += folders[item.folder].size() + item.nameLength + 2;
+    }
+    std::u16string units;
+    units.reserve(length);
+    for (const KSListedItem& item : listing.items) {
+        const std::u16string& folder = folders[item.folder];
+        const fs::path::value_type* name = listing.names.data() + item.name;
+        if (folder.empty()) {
+            const fs::path path = listing.folders[item.folder] / fs::path::string_type(name, item.nameLength);
+            units += WideToUnits(GetWalkedPathAsFileRef(path.wstring(), item.isFolder != 0));
+        } else {
+            units += folder;
+            AppendUnits(units, name, item.nameLength);
+            if (item.isFolder)
+                units += u'/';
+        }
+        units += u'\r';
+    }
+    return units;
+}
+
 }  // namespace
 
 KS_EXTERNAL_FUNCTION(Kestr_GetFolderItems)
@@ -70,19 +131,11 @@ KS_EXTERNAL_FUNCTION(Kestr_GetFolderItems)
         const KSSortOrder sortOrder = SortOrderOf(order);
         const KSSortKey key = sortOrder == KSSortOrder::None ? KSSortKey::Folder : SortKeyOf(sortBy);
         const bool ownEntries = EqualsIgnoringCase(includeSubfolders, L"excludeSubfolders");
-        std::vector<FolderItemRecord> items = ListFolderItems(folder, ownEntries, words, key);
-        SortFolderItems(items, key, sortOrder);
-
-        std::wstring text;
-        size_t length = 0;
-        for (const FolderItemRecord& item : items)
-            length += item.path.size() + 32;  // the path, its host text's prefix and a line end
-        text.reserve(length);
-        for (const FolderItemRecord& item : items) {
-            text += GetWalkedPathAsFileRef(item.path, item.isFolder != 0);
-            text += L'\r';
-        }
-        SetResult(text, result);
+        KSListing listing = ListFolder(folder, ownEntries, words, key);
+        SortListing(listing, key, sortOrder);
+        std::u16string text = ListingAnswer(listing);
+        listing = KSListing();
+        SetResult(std::move(text), result);
         return KSCallEnd::Finish;
     });
 }
@@ -103,16 +156,16 @@ KS_EXTERNAL_FUNCTION(Kestr_GetFindResult)
             std::vector<std::wstring> found;
             std::vector<bool> folders;
             KSFindFile().FindFile(native, criteria, found, &folders);
-            std::wstring text;
+            std::u16string text;
             for (size_t i = 0; i < found.size(); ++i) {
                 const std::wstring reference = GetWalkedPathAsFileRef(found[i], folders[i]);
                 if (reference.empty())
                     KS_LOG(debug) << kstext::kResultsLine << reference;
                 if (i > 0)
-                    text += L'\r';
-                text += reference;
+                    text += u'\r';
+                text += WideToUnits(reference);
             }
-            SetResult(text, result);
+            SetResult(std::move(text), result);
         } catch (const KSPlugin_Exception& e) {
             RecordLastError(e.GetErrorCode(), SearchFailureText(e.GetErrorCode()));
             return KSCallEnd::Stop;

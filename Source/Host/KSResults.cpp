@@ -53,6 +53,14 @@ void SetResult(const std::wstring& text, fmx::Data& result)
     SetResult(*host, result);
 }
 
+void SetResult(std::u16string&& units, fmx::Data& result)
+{
+    fmx::TextUniquePtr host;
+    host->AssignUnicodeWithLength(reinterpret_cast<const fmx::uint16*>(units.data()), static_cast<fmx::uint32>(units.size()));
+    std::u16string().swap(units);
+    SetResult(*host, result);
+}
+
 void SetResult(const std::unique_ptr<std::wstring>& text, fmx::Data& result)
 {
     SetResult(*text, result);

@@ -11,6 +11,8 @@
 void SetResult(const fmx::Text& text, fmx::Data& result);
 // With 32-bit wide characters, a character above U+FFFF becomes its surrogate pair.
 void SetResult(const std::wstring& text, fmx::Data& result);
+// UTF-16 text, handed to the host and freed before the result is set.
+void SetResult(std::u16string&& units, fmx::Data& result);
 void SetResult(const std::unique_ptr<std::wstring>& text, fmx::Data& result);
 // UTF-8 up to the first zero byte, unchecked.
 void SetResult(const std::string& utf8, fmx::Data& result);

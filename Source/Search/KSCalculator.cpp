@@ -81,10 +81,29 @@ std::u32string CodePoints(const std::wstring& text)
 
 std::u32string LowerCodePoints(const std::wstring& text)
 {
-    std::wstring lower = text;
-    if (!lower.empty())
-        std::use_facet<std::ctype<wchar_t>>(std::locale()).tolower(&lower[0], &lower[0] + lower.size());
-    return CodePoints(lower);
+    std::u32string points;
+    LowerCodePoints(text, points);
+    return points;
+}
+
+void LowerCodePoints(const std::wstring& text, std::u32string& points)
+{
+    points.clear();
+    if (text.empty())
+        return;
+    const std::ctype<wchar_t>& ctype = std::use_facet<std::ctype<wchar_t>>(std::locale());
+    // UTF-16 wide texts: a surrogate pair is one character (surrogates have no case)
+    for (size_t i = 0; i < text.size(); ++i) {
+        char32_t c = static_cast<char32_t>(ctype.tolower(text[i]));
+        if (sizeof(wchar_t) == 2 && c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size()) {
+            char32_t low = static_cast<char32_t>(ctype.tolower(text[i + 1]));
+            if (low >= 0xDC00 && low <= 0xDFFF) {
+                c = 0x10000 + ((c - 0xD800) << 10) + (low - 0xDC00);
+                ++i;
+            }
+        }
+        points.push_back(c);
+    }
 }
 
 bool MatchesMask(const std::u32string& mask, const std::u32string& text)
@@ -184,7 +203,11 @@ bool KSCalculator::CalculateBaseOperation(const KSBinaryTreeNode& leaf)
         if (op != kCriterionEqual && op != kCriterionNotEqual)
             return false;
         const std::wstring* text = leaf.attribute == kCriterionName ? item.name : item.kind;
-        bool matches = MatchesMask(mMasks[&leaf], LowerCodePoints(text ? *text : std::wstring()));
+        if (text)
+            LowerCodePoints(*text, mLowered);
+        else
+            mLowered.clear();
+        bool matches = MatchesMask(mMasks[&leaf], mLowered);
         return op == kCriterionEqual ? matches : !matches;
     }
     case kCriterionType:

@@ -35,9 +35,13 @@ private:
     int32_t mNecessary = 0;
     // each name and kind mask, lower-cased once
     std::unordered_map<const KSBinaryTreeNode*, std::u32string> mMasks;
+    // the item's text being compared, lower-cased, kept to be reused for the next item
+    std::u32string mLowered;
 };
 
 // The text lower-cased through the global locale, as code points.
 std::u32string LowerCodePoints(const std::wstring& text);
+// The same, into `points` (emptied first).
+void LowerCodePoints(const std::wstring& text, std::u32string& points);
 // Whether the whole text matches the mask (both as code points).
 bool MatchesMask(const std::u32string& mask, const std::u32string& text);

@@ -21,7 +21,7 @@ namespace {
 class EntryAttributes : public KSItemInfoSource {
 public:
     EntryAttributes(KSFindFile& finder, const fs::directory_entry& entry)
-        : mFinder(finder), mEntry(entry), mPath(entry.path().wstring())
+        : mFinder(finder), mEntry(entry)
     {
     }
 
@@ -29,6 +29,8 @@ public:
     {
         const bool described =
             mFinder.GetFileDescription(mPath, mEntry.path(), RequestBitsForMask(needed), mDescription, Status()) == 0;
+        if (mPath.empty() && !mDescription.widePath.empty())
+            mPath = mDescription.widePath;
         const int32_t flags = item.flags;
         item.flags = needed;
         mFinder.FillItemInfo(item, mDescription);
@@ -37,7 +39,13 @@ public:
             item.hasSize = described && mDescription.hasSize;
     }
 
-    const std::wstring& Path() const { return mPath; }
+    // the wide path, made only when something needs it
+    const std::wstring& Path()
+    {
+        if (mPath.empty())
+            mPath = mEntry.path().wstring();
+        return mPath;
+    }
 
 private:
     fs::file_status Status()
@@ -130,36 +138,40 @@ short KSFindFile::GetFileDescription(const std::wstring& path, const fs::path& i
     }
     if (!fs::exists(status))
         return kserr::kItemNotFound;
+    // the wide path for the platform, from the library's path when the caller had none
+    auto wide = [&]() -> const std::wstring& {
+        if (!path.empty())
+            return path;
+        if (description.widePath.empty())
+            description.widePath = item.wstring();
+        return description.widePath;
+    };
     if (request & kDescribeReadOnly)
-        GetFileAttributeReadOnly(MakeWStringPtr(path), description.readOnly);
+        GetFileAttributeReadOnly(MakeWStringPtr(wide()), description.readOnly);
     if (request & kDescribeHidden)
-        GetFileAttributeHidden(MakeWStringPtr(path), description.hidden);
+        GetFileAttributeHidden(MakeWStringPtr(wide()), description.hidden);
     if (request & kDescribeArchive)
-        GetFileAttributeArchive(MakeWStringPtr(path), description.archive);
+        GetFileAttributeArchive(MakeWStringPtr(wide()), description.archive);
     if (request & kDescribeSize) {
-        // an item without a size (a socket, a folder holding one that cannot be read) has none
-        try {
-            description.size = fs::is_regular_file(status) ? static_cast<int64_t>(fs::file_size(item))
-                                                           : GetFileSize(path);
-            description.hasSize = true;
-        } catch (const fs::filesystem_error&) {
-            description.hasSize = false;
-        }
+        // a size that cannot be measured (a folder holding a dangling link) fails the search
+        description.size = fs::is_regular_file(status) ? static_cast<int64_t>(fs::file_size(item))
+                                                       : GetFileSize(wide());
+        description.hasSize = true;
     }
     if (request & kDescribeCreated)
-        description.created = DateOf(path, "created");
+        description.created = DateOf(wide(), "created");
     if (request & kDescribeModified)
-        description.modified = DateOf(path, "modified");
+        description.modified = DateOf(wide(), "modified");
     if (request & kDescribeAccessed)
-        description.accessed = DateOf(path, "accessed");
+        description.accessed = DateOf(wide(), "accessed");
     if (request & kDescribeName)
         description.name = item.filename().wstring();
     if (request & kDescribeItemKind)
         description.itemKind = fs::is_regular_file(status) ? 0 : fs::is_directory(status) ? 1 : 2;
     if (request & kDescribeKind)
-        GetFileAttributeKind(MakeWStringPtr(path), description.kind);
+        GetFileAttributeKind(MakeWStringPtr(wide()), description.kind);
     if (request & kDescribeFMType) {
-        std::wstring copy = path;
+        std::wstring copy = wide();
         unsigned long type = 0;
         GetFMType(copy, type);
         description.fmType = type;

@@ -26,7 +26,8 @@ public:
     // item does not exist. `status` is the item's status with links followed, when known.
     short GetFileDescription(const std::wstring& path, int request, FileDescription& description,
                              boost::filesystem::file_status status = boost::filesystem::file_status());
-    // The same for an item whose path the caller holds in both forms.
+    // The same for an item whose path the caller holds in both forms (the wide one may be empty:
+    // it is then made when needed, into `description.widePath`).
     short GetFileDescription(const std::wstring& path, const boost::filesystem::path& item, int request,
                              FileDescription& description, boost::filesystem::file_status status);
     // Copies what `description` holds for the attributes of `item.flags` into `item`.

@@ -1,6 +1,9 @@
 #include "KSFolderListing.h"
 
 #include <locale>
+#include <memory>
+#include <string_view>
+#include <type_traits>
 
 #include <boost/filesystem/operations.hpp>
 
@@ -74,13 +77,49 @@ std::string ExtensionOf(const std::string& name)
     return dot == std::string::npos ? std::string() : name.substr(dot);
 }
 
-std::vector<FolderItemRecord> ListFolderItems(const fs::path& folder, bool ownEntriesOnly,
-                                              const KSListingControl& control, KSSortKey key)
+namespace {
+
+// The byte form a name sorts by: the name itself where names are bytes, else the file-system
+// library's narrow form of it.
+[[maybe_unused]] void AppendSortName(std::string& names, const std::string& name)
 {
-    std::vector<FolderItemRecord> items;
+    names += name;
+}
+
+[[maybe_unused]] void AppendSortName(std::string& names, const std::wstring& name)
+{
+    names += fs::path(name).string();
+}
+
+// Where names are bytes they sort as they are, and are kept once.
+constexpr bool kNamesAreBytes = std::is_same<fs::path::value_type, char>::value;
+
+// The store of the names the items sort by.
+const char* SortNames(const KSListing& listing)
+{
+    return kNamesAreBytes ? reinterpret_cast<const char*>(listing.names.data()) : listing.sortNames.data();
+}
+
+// The fields of the listing's items.
+struct ListedFields {
+    const KSListing& listing;
+    const char* names = SortNames(listing);
+    std::string_view Name(const KSListedItem& item) const { return std::string_view(names + item.sortName, item.sortLength); }
+    std::string_view Extension(const KSListedItem& item) const { return Name(item).substr(item.extension); }
+    int64_t Size(const KSListedItem& item) const { return item.size; }
+    int64_t Modified(const KSListedItem& item) const { return item.modified; }
+    int32_t IsFolder(const KSListedItem& item) const { return item.isFolder; }
+};
+
+}  // namespace
+
+KSListing ListFolder(const fs::path& folder, bool ownEntriesOnly, const KSListingControl& control, KSSortKey key)
+{
+    KSListing listing;
+    const std::shared_ptr<void> facts = ReadWalkFacts();
+    const bool sortsByName = key == KSSortKey::Name || key == KSSortKey::Extension;
     const KSWalkDepth depth = ownEntriesOnly ? KSWalkDepth::OwnEntries : KSWalkDepth::WholeTree;
-    WalkTree(folder, depth, KSWalkErrors::Throw, [&](const fs::directory_entry& entry) {
-        const std::wstring path = entry.path().wstring();
+    auto visit = [&](const fs::directory_entry& entry, uint32_t folderNumber) {
         const bool link = fs::is_symlink(entry.symlink_status());
         // the platform is asked only where its answer can drop the entry
         bool hidden = false;
@@ -88,27 +127,51 @@ std::vector<FolderItemRecord> ListFolderItems(const fs::path& folder, bool ownEn
         const bool hiddenWanted = !control.hidden;
         const bool kindWanted = !control.aliases && !link;
         if (hiddenWanted || kindWanted)
-            GetFileAttributeHiddenAndKind(MakeWStringPtr(path), hiddenWanted ? &hidden : nullptr,
-                                          kindWanted ? &kind : nullptr);
+            GetWalkedEntryHiddenAndKind(facts.get(), entry, hiddenWanted ? &hidden : nullptr,
+                                        kindWanted ? &kind : nullptr);
         if ((IsAlias(link, kind, ownEntriesOnly) && !control.aliases) || (hidden && !control.hidden))
             return KSVisit::Enter;
         const fs::file_status status = FollowedStatus(entry);
         const bool isFolder = fs::is_directory(status);
         if (isFolder ? control.noFolders : (!fs::is_regular_file(status) || control.noFiles))
             return KSVisit::Enter;
-        FolderItemRecord record;
-        record.path = path;
-        record.isFolder = isFolder ? 1 : 0;
-        if (key == KSSortKey::Name || key == KSSortKey::Extension)
-            record.name = ItemNameOf(entry.path());
-        if (key == KSSortKey::Extension)
-            record.extension = ExtensionOf(record.name);
+        KSListedItem item;
+        item.folder = folderNumber;
+        item.isFolder = isFolder ? 1 : 0;
+        const fs::path::string_type& native = entry.path().native();
+        const size_t start = NameStart(native);
+        item.name = listing.names.size();
+        item.nameLength = static_cast<uint32_t>(native.size() - start);
+        listing.names.append(native, start, std::string::npos);
+        if (sortsByName) {
+            if (kNamesAreBytes) {
+                item.sortName = item.name;
+                item.sortLength = item.nameLength;
+            } else {
+                item.sortName = listing.sortNames.size();
+                AppendSortName(listing.sortNames, native.substr(start));
+                item.sortLength = static_cast<uint32_t>(listing.sortNames.size() - item.sortName);
+            }
+            const std::string_view name(SortNames(listing) + item.sortName, item.sortLength);
+            const size_t dot = name.rfind('.');
+            item.extension = dot == std::string_view::npos ? item.sortLength : static_cast<uint32_t>(dot);
+        }
         if (key == KSSortKey::Size && !isFolder)
-            record.size = static_cast<int64_t>(fs::file_size(entry.path()));
+            item.size = static_cast<int64_t>(fs::file_size(entry.path()));
         if (key == KSSortKey::Date)
-            record.modified = static_cast<int64_t>(fs::last_write_time(entry.path()));
-        items.push_back(std::move(record));
+            item.modified = static_cast<int64_t>(fs::last_write_time(entry.path()));
+        listing.items.push_back(item);
         return KSVisit::Enter;
+    };
+    WalkTree(folder, depth, KSWalkErrors::Throw, visit, [&listing](uint32_t number, const fs::path& path) {
+        if (listing.folders.size() <= number)
+            listing.folders.resize(number + 1);
+        listing.folders[number] = path;
     });
-    return items;
+    return listing;
+}
+
+void SortListing(KSListing& listing, KSSortKey key, KSSortOrder order)
+{
+    SortItems(listing.items, key, order, ListedFields{listing, SortNames(listing)});
 }

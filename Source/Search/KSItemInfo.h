@@ -38,7 +38,8 @@ struct FileDescription {
     std::wstring kind;
     uint64_t fmType = 0;
     int64_t size = 0;
-    bool hasSize = false;  // false when the size could not be measured
+    bool hasSize = false;  // false when the item was not there to measure
+    std::wstring widePath;  // the item's wide path, where it was made for the platform
 };
 
 struct ItemInfo;
@@ -59,7 +60,7 @@ struct ItemInfo {
     int64_t modified = 0;
     int64_t accessed = 0;
     uint64_t size = 0;
-    bool hasSize = true;  // an item without a size matches no size comparison
+    bool hasSize = true;  // an item that was not there matches no size comparison
     bool readOnly = false;
     bool hidden = false;
     bool archive = false;

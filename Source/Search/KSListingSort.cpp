@@ -28,48 +28,29 @@ KSSortKey SortKeyOf(const std::wstring& sortBy)
 
 namespace {
 
-// Sorts records by moving pointers to them, not the records: the same comparisons lead to the
-// same order.
-template <class Before>
-void Sort(std::vector<FolderItemRecord>& items, Before before)
-{
-    std::vector<FolderItemRecord*> order;
-    order.reserve(items.size());
-    for (FolderItemRecord& item : items)
-        order.push_back(&item);
-    std::sort(order.begin(), order.end(), [&before](const FolderItemRecord* a, const FolderItemRecord* b) {
-        return before(*a, *b);
-    });
-    std::vector<FolderItemRecord> sorted;
-    sorted.reserve(items.size());
-    for (FolderItemRecord* item : order)
-        sorted.push_back(std::move(*item));
-    items.swap(sorted);
-}
+// The fields of a FolderItemRecord, reached through a pointer to it.
+struct RecordFields {
+    std::string_view Name(const FolderItemRecord* r) const { return r->name; }
+    std::string_view Extension(const FolderItemRecord* r) const { return r->extension; }
+    int64_t Size(const FolderItemRecord* r) const { return r->size; }
+    int64_t Modified(const FolderItemRecord* r) const { return r->modified; }
+    int32_t IsFolder(const FolderItemRecord* r) const { return r->isFolder; }
+};
 
 }  // namespace
 
 void SortFolderItems(std::vector<FolderItemRecord>& items, KSSortKey key, KSSortOrder order)
 {
-    typedef const FolderItemRecord& R;
     if (order == KSSortOrder::None)
         return;
-    const bool up = order == KSSortOrder::Ascending;
-    switch (key) {
-    case KSSortKey::Name:
-        return up ? Sort(items, [](R a, R b) { return a.name < b.name; })
-                  : Sort(items, [](R a, R b) { return a.name > b.name; });
-    case KSSortKey::Size:
-        return up ? Sort(items, [](R a, R b) { return a.size > b.size; })
-                  : Sort(items, [](R a, R b) { return a.size < b.size; });
-    case KSSortKey::Date:
-        return up ? Sort(items, [](R a, R b) { return a.modified > b.modified; })
-                  : Sort(items, [](R a, R b) { return a.modified < b.modified; });
-    case KSSortKey::Extension:
-        return up ? Sort(items, [](R a, R b) { return a.extension < b.extension; })
-                  : Sort(items, [](R a, R b) { return a.extension > b.extension; });
-    case KSSortKey::Folder:
-        return up ? Sort(items, [](R a, R b) { return a.isFolder > b.isFolder; })
-                  : Sort(items, [](R a, R b) { return a.isFolder < b.isFolder; });
-    }
+    std::vector<FolderItemRecord*> pointers;
+    pointers.reserve(items.size());
+    for (FolderItemRecord& item : items)
+        pointers.push_back(&item);
+    SortItems(pointers, key, order, RecordFields());
+    std::vector<FolderItemRecord> sorted;
+    sorted.reserve(items.size());
+    for (FolderItemRecord* item : pointers)
+        sorted.push_back(std::move(*item));
+    items.swap(sorted);
 }

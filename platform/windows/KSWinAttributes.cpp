@@ -190,6 +190,18 @@ short GetFileAttributeHiddenAndKind(WStringPtr path, bool* hidden, std::wstring*
     return answer ? answer : failure;
 }
 
+std::shared_ptr<void> ReadWalkFacts()
+{
+    return nullptr;
+}
+
+short GetWalkedEntryHiddenAndKind(void* walkFacts, const boost::filesystem::directory_entry& entry, bool* hidden,
+                                  std::wstring* kind)
+{
+    (void)walkFacts;
+    return GetFileAttributeHiddenAndKind(MakeWStringPtr(entry.path().wstring()), hidden, kind);
+}
+
 short GetFileAttributeArchive(WStringPtr path, bool& archive)
 {
     return ReadAttributeBit(path, FILE_ATTRIBUTE_ARCHIVE, archive);

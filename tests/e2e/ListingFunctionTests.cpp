@@ -272,6 +272,50 @@ TEST_F(ListingTest, SearchThroughLinks)
     EXPECT_EQ(Sorted(Find("size = 5")), Sorted(Refs({"a.txt", "link-to-a"})));
 }
 
+TEST_F(ListingTest, ASizeThatCannotBeMeasuredFailsTheSearch)
+{
+    if (!links)
+        GTEST_SKIP() << "no symbolic links on this system";
+    // a folder holding a one-byte file and a dangling link has no size
+    const fs::path outer = fs::canonical(home) / "unmeasurable";
+    const fs::path folder = outer / "holder";
+    fs::create_directories(folder);
+    std::ofstream(folder / "one.txt") << "x";
+    fs::create_symlink(folder / "missing", folder / "dangling");
+    EXPECT_EQ(Try("Kestr_GetAttribute", {folder.u8string(), "size"}).second.substr(0, 5), "-099 ");
+    for (const char* criteria : {"size > 0", "not (size > 0)"}) {
+        const Outcome outcome = Try("Kestr_GetFindResult", {criteria, outer.u8string()});
+        EXPECT_EQ(outcome.first, "(none)") << criteria;
+        EXPECT_EQ(outcome.second.substr(0, 6), "-099 (") << criteria;
+        EXPECT_EQ(outcome.second.back(), ')') << criteria;
+        EXPECT_NE(outcome.second.find("dangling"), std::string::npos) << outcome.second;
+    }
+    // inside the folder each item is measured on its own
+    EXPECT_EQ(Find("size > 0", folder.u8string()), Names({HostReference(folder / "one.txt")}));
+}
+
+TEST_F(ListingTest, AWindowsNameWithAnUnpairedSurrogateIsLeftOut)
+{
+    if (!IsWindowsBuild())
+        GTEST_SKIP() << "names are UTF-16 in the Windows build only (the POSIX case has its own test)";
+    const fs::path folder = fs::canonical(home) / "surrogate";
+    fs::create_directories(folder);
+    std::ofstream(folder / "good.txt") << "g";
+    std::ofstream(folder / (std::wstring(L"bad") + wchar_t(0xD800) + L".txt")) << "b";
+    size_t entries = 0;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        (void)entry;
+        ++entries;
+    }
+    const std::wstring bad = std::wstring(L"bad") + wchar_t(0xD800) + L".txt";
+    if (entries != 2 || !fs::exists(folder / bad))
+        GTEST_SKIP() << "this system keeps no such name";
+    const std::string good = HostReference(folder / "good.txt");
+    EXPECT_EQ(Try("Kestr_GetFolderItems", {folder.u8string()}), Outcome(good + "\r", "000 (OK)"));
+    EXPECT_EQ(Try("Kestr_GetFindResult", {"name = *", folder.u8string()}), Outcome(good, "000 (OK)"));
+    EXPECT_NE(Log().find("Item left out, its name is not valid text: "), std::string::npos) << Log();
+}
+
 TEST_F(ListingTest, SearchByHiddenKindAndDate)
 {
     EXPECT_EQ(Sorted(Find("hidden = 1")), Sorted(Refs({".hidden.log", ".hiddenfolder/"})));

@@ -55,13 +55,13 @@ TEST_F(UnprivilegedListingTest, TheSearchLogsAnUnreadableFolderAndGoesOn)
     EXPECT_NE(Log().find("[error] - Error While Accessing : Permission denied"), std::string::npos) << Log();
 }
 
-TEST_F(UnprivilegedListingTest, AFolderWhoseSizeCannotBeMeasuredMatchesNoSize)
+TEST_F(UnprivilegedListingTest, ASizeCriterionOverAnUnreadableFolderFailsTheSearch)
 {
+    // the folder's size cannot be measured: the whole search fails, as reading its size does
     std::string outcome = Unprivileged("Kestr_GetFindResult", {"size >= 0", root.string()});
-    std::string text = outcome.substr(0, outcome.find('|'));
-    EXPECT_EQ(outcome.substr(outcome.find('|') + 1), "000 (OK)");
-    EXPECT_EQ(Lines(text), std::set<std::string>({HostReference(root / "open", true), Ref("y.txt"), Ref("open/z.txt")}))
-        << text;
+    EXPECT_EQ(outcome.substr(0, outcome.find('|')), "(none)");
+    EXPECT_EQ(outcome.substr(outcome.find('|') + 1, 6), "-099 (") << outcome;
+    EXPECT_NE(outcome.find("Permission denied"), std::string::npos) << outcome;
 }
 
 TEST_F(UnprivilegedListingTest, TheWholeTreeListingFailsOnAnUnreadableFolder)

@@ -2,6 +2,7 @@
 // each records its call, then answers from its script or passes the call on to the build's real
 // operation.
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <type_traits>
@@ -40,6 +41,11 @@ static std::wstring Text(const WStringPtr& text)
 static std::wstring Text(const StringPtr& text)
 {
     return text ? Text(*text) : std::wstring();
+}
+
+static std::wstring Text(const boost::filesystem::directory_entry& entry)
+{
+    return entry.path().wstring();
 }
 
 static std::wstring Text(const CommandOutputPtr& output)
@@ -174,6 +180,11 @@ struct Answer<void> {
 template <>
 struct Answer<WStringPtr> {
     static WStringPtr Of(short, const Script& script) { return MakeWStringPtr(script.text.value_or(L"")); }
+};
+
+template <>
+struct Answer<std::shared_ptr<void>> {
+    static std::shared_ptr<void> Of(short, const Script&) { return nullptr; }
 };
 
 template <>

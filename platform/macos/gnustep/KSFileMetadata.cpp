@@ -127,10 +127,16 @@ int ReadHidden(const std::string& path, bool& hidden)
 {
     if (int error = CheckItem(path))
         return error;
-    std::string name = BaseName(path);
-    std::string flag;
-    hidden = (name.size() > 1 && name[0] == '.' && name != "..") || ReadAttribute(path, kHiddenAttribute, flag) == 0;
+    hidden = HiddenByNameOrFlag(path, BaseName(path));
     return 0;
+}
+
+bool HiddenByNameOrFlag(const std::string& path, const std::string& name)
+{
+    if (name.size() > 1 && name[0] == '.' && name != "..")
+        return true;
+    std::string flag;
+    return ReadAttribute(path, kHiddenAttribute, flag) == 0;
 }
 
 int SetHidden(const std::string& path, bool hidden)

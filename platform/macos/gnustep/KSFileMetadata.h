@@ -19,6 +19,8 @@ int SetItemDate(const std::string& path, ItemDate which, double seconds);
 
 // Hidden: a name that begins with "." or the flag set on the item.
 int ReadHidden(const std::string& path, bool& hidden);
+// The same for an item known to exist, whose last component is `name`.
+bool HiddenByNameOrFlag(const std::string& path, const std::string& name);
 int SetHidden(const std::string& path, bool hidden);
 
 int ReadTags(const std::string& path, std::vector<std::string>& tags);

@@ -95,11 +95,21 @@ std::string VolumeNameOfPath(const std::string& path)
 
 bool IsVolumeRoot(const std::string& path)
 {
+    return IsVolumeRoot(path, MountedVolumes());
+}
+
+bool IsVolumeRoot(const std::string& path, const std::vector<MountedVolume>& volumes)
+{
     const std::string root = WithoutTrailingSlashes(path);
-    for (const MountedVolume& v : MountedVolumes())
+    for (const MountedVolume& v : volumes)
         if (v.root == root)
             return true;
     return false;
+}
+
+std::string VolumesFolderPath()
+{
+    return WithoutTrailingSlashes(VolumesFolder());
 }
 
 }  // namespace ksgnustep

@@ -20,5 +20,9 @@ std::vector<MountedVolume> VolumesFromMountTable(std::istream& table, const std:
 // volume's name.
 std::string VolumeNameOfPath(const std::string& path);
 bool IsVolumeRoot(const std::string& path);
+// Whether `path` is a volume root among `volumes` (as MountedVolumes gave them).
+bool IsVolumeRoot(const std::string& path, const std::vector<MountedVolume>& volumes);
+// The volumes folder without a trailing "/".
+std::string VolumesFolderPath();
 
 }  // namespace ksgnustep
