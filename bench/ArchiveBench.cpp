@@ -3,8 +3,14 @@
 // this process, and with Info-ZIP `zip -r -6` and `unzip`, in the same run; prints the times and
 // their ratios. Both zip at deflate level 6 ("normalCompression"); both unzip the same archive (the
 // one Info-ZIP made). Each round alternates which tool goes first; the medians are compared.
-//   build/bench/archive_bench [rounds] [folder]     (default 3 rounds, in the system's temporary folder)
+// Then many small files: an Info-ZIP archive of 100,000 files of 1 KB in 100 folders, unzipped by
+// Kestr_Unzip and by `unzip`, each in a process of its own, with their times and peak memory (ours
+// above what the started plug-in held before the call, theirs the whole process's); once with the
+// plug-in's log on (a line per entry, to the log file and the standard error) and once off.
+//   build/bench/archive_bench [rounds] [folder] [small]   (default 3 rounds, in the system's
+//   temporary folder; "small": only the many small files; bench it on tmpfs, e.g. /dev/shm)
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -13,6 +19,10 @@
 #include <random>
 #include <string>
 #include <vector>
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "BenchSupport.h"
 #include "TestPlatform.h"
@@ -90,6 +100,129 @@ void Print(const char* what, const std::vector<Times>& ours, const std::vector<T
               << Median(ours, &Times::processor) / Median(theirs, &Times::processor) << "\n";
 }
 
+const int kSmallFiles = 100000;
+const size_t kSmallFileBytes = 1000;
+
+// One unzip of the small files: its time and peak memory in kilobytes.
+struct Measured {
+    double seconds = 0;
+    long peakKilobytes = 0;
+};
+
+long ResidentKilobytes()
+{
+    std::ifstream statm("/proc/self/statm");
+    long pages = 0, resident = 0;
+    statm >> pages >> resident;
+    return resident * (sysconf(_SC_PAGESIZE) / 1024);
+}
+
+// Kestr_Unzip in a child process that starts the plug-in first (and switches its log off when
+// `logOff`: every entry is a log line).
+Measured OursInChild(const fs::path& base, const std::string& archive, const fs::path& out, bool logOff)
+{
+    int channel[2];
+    if (pipe(channel) != 0)
+        std::exit(1);
+    std::cout << std::flush;  // the child would write what is buffered again
+    const pid_t child = fork();
+    if (child == 0) {
+        close(channel[0]);
+        kshost::Host host{kshost::HostOptions()};
+        if (!StartPlugin(host, base / "home"))
+            _exit(1);
+        if (logOff)
+            host.Call("Kestr_SetupLog", {kshost::Value::Text("off")});
+        const long before = ResidentKilobytes();
+        const Times times = TimedCall(host, "Kestr_Unzip", {archive, out.string()});
+        struct rusage usage {};
+        getrusage(RUSAGE_SELF, &usage);
+        const Measured measured{times.wall, usage.ru_maxrss - before};
+        host.Shutdown();
+        if (write(channel[1], &measured, sizeof measured) != static_cast<ssize_t>(sizeof measured))
+            _exit(1);
+        _exit(0);
+    }
+    close(channel[1]);
+    Measured measured;
+    if (read(channel[0], &measured, sizeof measured) != static_cast<ssize_t>(sizeof measured))
+        std::cout << "archive_bench: the child unzipping failed\n";
+    close(channel[0]);
+    waitpid(child, nullptr, 0);
+    return measured;
+}
+
+// `unzip` as a child of its own.
+Measured TheirsInChild(const std::string& archive, const fs::path& out)
+{
+    ::sync();
+    std::cout << std::flush;
+    const auto start = std::chrono::steady_clock::now();
+    const pid_t child = fork();
+    if (child == 0) {
+        execlp("unzip", "unzip", "-q", archive.c_str(), "-d", out.string().c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    int status = 0;
+    struct rusage usage {};
+    wait4(child, &status, 0, &usage);
+    if (status != 0)
+        std::cout << "unzip failed\n";
+    return {std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), usage.ru_maxrss};
+}
+
+void ManySmallFiles(const fs::path& base, int rounds)
+{
+    const fs::path tree = base / "small";
+    std::mt19937 random(20261217);
+    std::cout << "making " << kSmallFiles << " files of " << kSmallFileBytes << " bytes ..." << std::flush;
+    for (int i = 0; i < kSmallFiles; ++i) {
+        const fs::path dir = tree / ("Folder " + std::to_string(i % 100));
+        if (i < 100)
+            fs::create_directories(dir);
+        const std::string text = Prose(random, kSmallFileBytes);
+        std::ofstream(dir / ("Item " + std::to_string(i) + ".txt"), std::ios::binary).write(text.data(), text.size());
+    }
+    const std::string archive = (base / "small.zip").string();
+    if (std::system(("cd " + QuotedArgument(tree.string()) + " && zip -q -r -6 " + QuotedArgument(archive) + " .").c_str()) !=
+        0)
+        std::cout << "zip failed\n";
+    std::cout << " zipped\n";
+    for (const bool logOff : {false, true}) {
+        std::vector<Times> ours, theirs;
+        std::vector<long> ourPeaks, theirPeaks;
+        const char* log = logOff ? " (log off)" : " (log on)";
+        for (int round = 0; round < rounds; ++round) {
+            const fs::path ourFolder = base / "small-by-plugin", theirFolder = base / "small-by-unzip";
+            Measured our, their;
+            auto runOurs = [&] { our = OursInChild(base, archive, ourFolder, logOff); };
+            auto runTheirs = [&] { their = TheirsInChild(archive, theirFolder); };
+            round % 2 ? (runOurs(), runTheirs()) : (runTheirs(), runOurs());
+            if (Contents(ourFolder) != Contents(theirFolder) || Contents(ourFolder) != Contents(tree))
+                std::cout << "the unzipped small trees differ\n";
+            ours.push_back({our.seconds, 0});
+            theirs.push_back({their.seconds, 0});
+            ourPeaks.push_back(our.peakKilobytes);
+            theirPeaks.push_back(their.peakKilobytes);
+            std::cout << "round " << round + 1 << log << ": unzip " << their.seconds << " s, "
+                      << their.peakKilobytes / 1024 << " MB; Kestr_Unzip " << our.seconds << " s, "
+                      << our.peakKilobytes / 1024 << " MB\n";
+            fs::remove_all(ourFolder);
+            fs::remove_all(theirFolder);
+        }
+        std::sort(ourPeaks.begin(), ourPeaks.end());
+        std::sort(theirPeaks.begin(), theirPeaks.end());
+        const double our = Median(ours, &Times::wall), their = Median(theirs, &Times::wall);
+        const long ourPeak = ourPeaks[ourPeaks.size() / 2], theirPeak = theirPeaks[theirPeaks.size() / 2];
+        std::cout << "Unzip of " << kSmallFiles << " x " << kSmallFileBytes << " bytes" << log << ": unzip " << their
+                  << " s, Kestr_Unzip " << our << " s, ratio " << our / their << " (target <= 1.2)\n";
+        std::cout << "Unzip peak memory" << log << ": unzip " << theirPeak / 1024.0 << " MB, Kestr_Unzip "
+                  << ourPeak / 1024.0 << " MB, ratio " << static_cast<double>(ourPeak) / theirPeak
+                  << " (target <= 4)\n";
+    }
+    fs::remove_all(tree);
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -98,6 +231,11 @@ int main(int argc, char** argv)
     const fs::path base = (argc > 2 ? fs::path(argv[2]) : fs::temp_directory_path()) /
                           ("kestrune-archive-bench-" + std::to_string(ProcessId()));
     fs::remove_all(base);
+    ManySmallFiles(base, rounds);
+    if (argc > 3 && std::string(argv[3]) == "small") {
+        fs::remove_all(base);
+        return 0;
+    }
     const fs::path tree = base / "tree";
     int files = 0;
     std::cout << "making about " << kTreeBytes / 1000000 << " MB in " << tree.string() << " ..." << std::flush;

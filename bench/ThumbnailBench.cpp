@@ -1,6 +1,7 @@
 // Makes thumbnails (32 pixels, the function's default) of generated 12-megapixel JPEGs with
 // Kestr_CreateThumbnail through the host library in this process, and with `vipsthumbnail` of the
-// same files, in the same run, and prints both times and their ratio.
+// same files, in the same run, and prints both times and their ratio. The Windows build (run under
+// wine) has no `vipsthumbnail` beside it and prints the plug-in's time alone.
 //   build/bench/thumbnail_bench [pictures] [folder]   (default 200, in the system's temporary folder)
 #include <algorithm>
 #include <chrono>
@@ -60,7 +61,10 @@ int main(int argc, char** argv)
 
     fs::create_directories(base / "home" / "Documents");
     SetHomeFolder(base / "home");
-    SetEnvironment("TMPDIR", temporary.string());  // where the thumbnails are written
+    // where the thumbnails are written
+    SetEnvironment("TMPDIR", temporary.string());
+    SetEnvironment("TMP", temporary.string());
+    SetEnvironment("TEMP", temporary.string());
     kshost::Host host{kshost::HostOptions()};
     std::string why;
     if (!host.Load(&why) || host.Startup() != 79) {
@@ -69,13 +73,16 @@ int main(int argc, char** argv)
     }
     host.Call("Kestr_SetupLog", {kshost::Value::Text("off")});
 
+    double vips = 0;
+#if !defined(_WIN32)
     std::string command = "vipsthumbnail -s 32x32! -o " + QuotedArgument((byVips / "%s.jpg[Q=80]").string());
     for (const fs::path& file : files)
         command += " " + QuotedArgument(file.string());
-    double vips = Timed([&] {
+    vips = Timed([&] {
         if (std::system(command.c_str()) != 0)
             std::cerr << "vipsthumbnail failed\n";
     });
+#endif
     int failed = 0;
     double plugin = Timed([&] {
         for (const fs::path& file : files) {
@@ -84,9 +91,14 @@ int main(int argc, char** argv)
         }
     });
     host.Shutdown();
-    fs::remove_all(base);
+    std::error_code ignored;
+    fs::remove_all(base, ignored);  // the Windows build's log stays open until the process ends
     if (failed)
         std::cerr << failed << " thumbnails failed\n";
+    if (vips == 0) {
+        std::cout << count << " thumbnails: Kestr_CreateThumbnail " << plugin << " s\n";
+        return failed ? 1 : 0;
+    }
     std::cout << count << " thumbnails: vipsthumbnail " << vips << " s, Kestr_CreateThumbnail " << plugin << " s\n"
               << "ratio Kestr_CreateThumbnail / vipsthumbnail: " << plugin / vips << " (target <= 1.5)\n";
     return failed ? 1 : 0;

@@ -8,7 +8,8 @@
 #include <boost/filesystem/path.hpp>
 
 // The entry name of a path relative to the archive's base folder: its components joined with "/",
-// in UTF-8, without "." components; empty when nothing is left.
+// in UTF-8 (a component that is not valid text as its own bytes), without "." components; empty
+// when nothing is left.
 std::string EntryNameOfRelativePath(const boost::filesystem::path& relative);
 
 // A file left out when adding: its last component is ".DS_Store".
@@ -16,13 +17,16 @@ bool IsPassedOverWhenAdding(const boost::filesystem::path& file);
 // An entry left out when extracting: its name holds "__MACOSX/", ".DS_Store" or "._.DS_Store".
 bool IsPassedOverWhenExtracting(const std::string& name);
 
-// The name roots itself: it begins with a separator or a drive letter ("C:").
+// The name without the "/" it begins with: such a name is written below the destination.
+std::string NameBelowDestination(const std::string& name);
+// The name roots itself where a leading "/" is taken off: it begins with a backslash or a drive
+// letter ("C:").
 bool IsRootedName(const std::string& name);
+// A relative path, its "." and ".." resolved by text, names something strictly inside the folder
+// it is relative to without ever climbing above it (then LiesInside of the folder joined with it
+// holds too; a path that climbs out and back in answers false here).
+bool StaysInside(const boost::filesystem::path& relative);
+// The first component of a relative path is "..": it climbs out of the folder it is relative to.
+bool ClimbsOut(const boost::filesystem::path& relative);
 // `target`, its "." and ".." resolved by text, lies strictly inside `folder` resolved the same way.
 bool LiesInside(const boost::filesystem::path& target, const boost::filesystem::path& folder);
-// A symbolic link stands at one of the paths from `folder` (not included) along `relative`, the
-// last one included: writing there would follow it.
-bool PassesThroughLink(const boost::filesystem::path& folder, const boost::filesystem::path& relative);
-// An entry of more than 1 MiB that expands more than 1000 times its stored size (a zip bomb, or an
-// entry claiming data it does not hold).
-bool ExpandsBeyondLimit(uint64_t size, uint64_t storedSize);

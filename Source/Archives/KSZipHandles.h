@@ -1,10 +1,10 @@
-// Owners of what the zip engine opens: the archive, one entry read from it, the output file, and
+// Owners of what the zip engine opens: the archive, one entry read from it, an output file, and
 // a password that is wiped from memory when it goes.
 #pragma once
 
-#include <cstdio>
 #include <string>
 
+#include <boost/filesystem/operations.hpp>
 #include <zip.h>
 
 #include "Platform.h"
@@ -20,8 +20,8 @@ public:
     zip_t* get() const { return mArchive; }
 
     // Writes the changes (zip_close); false when that fails, and the archive is then discarded.
-    // `libraryError` receives libzip's code of the failure.
-    bool Close(int* libraryError = nullptr)
+    // `libraryError` receives libzip's code of the failure, `reason` its text.
+    bool Close(int* libraryError = nullptr, std::string* reason = nullptr)
     {
         if (!mArchive)
             return true;
@@ -31,6 +31,8 @@ public:
         }
         if (libraryError)
             *libraryError = zip_error_code_zip(zip_get_error(mArchive));
+        if (reason)
+            *reason = zip_error_strerror(zip_get_error(mArchive));
         Discard();
         return false;
     }
@@ -67,27 +69,58 @@ private:
     zip_file_t* mEntry;
 };
 
+// A file written by descriptor; removed again unless Keep() is called once it is complete.
 class KSOutputFile {
 public:
-    explicit KSOutputFile(const std::wstring& path) : mFile(CreateOutputFile(path)) {}
-    ~KSOutputFile() { Close(); }
+    KSOutputFile(const std::wstring& path, bool exclusive)
+        : mPath(path), mDescriptor(CreateOutputDescriptor(path, exclusive, mFailure))
+    {
+    }
+    ~KSOutputFile()
+    {
+        if (!Close() || !mKept)
+            Remove();
+    }
     KSOutputFile(const KSOutputFile&) = delete;
     KSOutputFile& operator=(const KSOutputFile&) = delete;
 
-    explicit operator bool() const { return mFile != nullptr; }
-    bool Write(const void* bytes, size_t count) { return std::fwrite(bytes, 1, count, mFile) == count; }
-    // False when what was written could not be flushed to the file.
-    bool Close()
+    explicit operator bool() const { return mDescriptor >= 0; }
+    // Why the file could not be made (Platform.h's CreateOutputDescriptor).
+    short Failure() const { return mFailure; }
+    bool Write(const void* bytes, size_t count) { return WriteOutputDescriptor(mDescriptor, bytes, count); }
+    // Closes the file and keeps it; false (and the file removed) when it could not be kept.
+    bool Keep()
     {
-        if (!mFile)
-            return true;
-        const bool flushed = std::fclose(mFile) == 0;
-        mFile = nullptr;
-        return flushed;
+        mKept = Close();
+        if (!mKept)
+            Remove();
+        return mKept;
     }
 
 private:
-    std::FILE* mFile;
+    bool Close()
+    {
+        if (mDescriptor < 0)
+            return true;
+        const bool closed = CloseOutputDescriptor(mDescriptor);
+        mDescriptor = -1;
+        mClosedOnce = true;
+        return closed;
+    }
+    void Remove()
+    {
+        if (!mClosedOnce)
+            return;
+        boost::system::error_code error;
+        boost::filesystem::remove(boost::filesystem::path(mPath), error);
+        mClosedOnce = false;
+    }
+
+    std::wstring mPath;
+    short mFailure = 0;
+    int mDescriptor;
+    bool mKept = false;
+    bool mClosedOnce = false;
 };
 
 // A password, overwritten before its memory is given back.

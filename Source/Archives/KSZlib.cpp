@@ -1,8 +1,10 @@
 #include "KSZlib.h"
 
 #include <algorithm>
+#include <unordered_set>
 #include <vector>
 
+#include <boost/filesystem/fstream.hpp>
 #include <boost/filesystem/operations.hpp>
 
 #include "KSEntryNames.h"
@@ -11,10 +13,13 @@
 #include "KSFileMakerPlugin.h"
 #include "KSFileSystemHelpers.h"
 #include "KSLogger.h"
+#include "KSPathConversion.h"
 #include "KSResultListHolder.h"
 #include "KSStatusDialog.h"
+#include "KSTemporaryNames.h"
 #include "KSTexts.h"
 #include "KSZipHandles.h"
+#include "KSZipLayout.h"
 
 namespace fs = boost::filesystem;
 
@@ -23,6 +28,8 @@ namespace {
 // log lines
 constexpr const char* kCannotOpenForWriting = "can't open zip archive";
 constexpr const char* kCannotClose = "can't close zip archive";
+constexpr const char* kCannotAddFile = "Zip archive cannot read file: ";
+constexpr const char* kLibraryReason = "Zip library: ";
 constexpr const char* kUnzipTo = "UnZip to dir: ";
 constexpr const char* kCannotOpen = "Can't open zip archive: ";
 constexpr const char* kNumberOfFiles = "Number of files in archive: ";
@@ -34,12 +41,20 @@ constexpr const char* kWrongPassword = "Can't read file from zip, may be set inc
 constexpr const char* kNoPassword = "Can't read file from zip, try set encode password";
 constexpr const char* kCannotWrite = "Can't write file";
 constexpr const char* kCannotRead = "Can't read file from zip.";
+constexpr const char* kUnsoundEntry = "Entry refused, its data overlaps another entry's or lies outside the archive: ";
+constexpr const char* kUnreadableDirectory = "Can't read the entries' places in zip archive: ";
+constexpr const char* kNoFreeSpace = "Not enough free space to unzip into ";
+constexpr const char* kBytesDeclared = " bytes declared, ";
+constexpr const char* kBytesFree = " bytes free";
+constexpr const char* kNameRefused = ", the system refuses the name: ";
+constexpr const char* kCannotCreateBeside = "Can't create the new file beside the existing one";
 // messages
 constexpr const wchar_t* kCannotOpenMessage = L"-099 (Can't open zip archiv)";
 constexpr const wchar_t* kCannotCreateFolderMessage = L"-099 (Can't create output directory for unzip archive)";
 constexpr const wchar_t* kCannotReadMessage = L"-099 (Can't read file from zip)";
 constexpr const wchar_t* kCannotCloseMessage = L"-099 (Can't close zip archive)";
 constexpr const wchar_t* kCannotWriteAt = L"Can't write file - ";
+constexpr const wchar_t* kNoFreeSpaceAt = L"Can't write file, not enough free space - ";
 
 constexpr size_t kCopyPiece = 256 * 1024;
 
@@ -62,9 +77,11 @@ public:
     {
     }
 
-    // Adds one listed item; false when the user cancelled.
+    // Adds one listed item; false when the user cancelled. An item outside the base folder is
+    // named from its own folder, as is its tree.
     bool AddItem(const fs::path& item)
     {
+        mItemBase = ClimbsOut(NaiveUncomplete(item, mBase)) ? item.parent_path() : mBase;
         if (!fs::is_directory(fs::status(item)))
             return AddFile(item, true);
         AddFolder(item);
@@ -77,10 +94,25 @@ public:
         return true;
     }
 
+    // After a failed close: logs each added file that cannot be read, with the library's reason.
+    // False when every one can be read.
+    bool LogUnreadableFiles(const std::string& reason) const
+    {
+        bool any = false;
+        for (const fs::path& file : mFiles) {
+            fs::ifstream in(file, std::ios::binary);
+            if (in)
+                continue;
+            KS_LOG(error) << kCannotAddFile << PathAsLibraryText(file) << " (" << reason << ")";
+            any = true;
+        }
+        return any;
+    }
+
 private:
     std::string EntryName(const fs::path& path) const
     {
-        return EntryNameOfRelativePath(NaiveUncomplete(path, mBase));
+        return EntryNameOfRelativePath(NaiveUncomplete(path, mItemBase));
     }
 
     // The base folder itself has no name and gets no entry.
@@ -103,7 +135,7 @@ private:
 
     void AddFileEntry(const fs::path& file, const std::string& name, bool direct)
     {
-        zip_source_t* source = zip_source_file(mArchive, UTF8OfPath(file).c_str(), 0, 0);
+        zip_source_t* source = zip_source_file(mArchive, PathAsLibraryText(file).c_str(), 0, 0);
         if (!source)
             return;
         const zip_int64_t index =
@@ -112,6 +144,7 @@ private:
             zip_source_free(source);
             return;
         }
+        mFiles.push_back(file);
         const zip_uint64_t entry = static_cast<zip_uint64_t>(index);
         zip_set_file_compression(mArchive, entry, ZIP_CM_DEFLATE, static_cast<zip_uint32_t>(mLevel));
         if (!mPassword.Empty())
@@ -121,8 +154,10 @@ private:
 
     zip_t* mArchive;
     fs::path mBase;
+    fs::path mItemBase;
     int mLevel;
     const KSSecretText& mPassword;
+    std::vector<fs::path> mFiles;  // the files added, which the library reads at the close
 };
 
 // The close failed where the existing archive was to make way for the new one.
@@ -139,22 +174,67 @@ enum class KSEntryEnd {
     Cancel,  // close the archive and answer 0
 };
 
+// What stands on the way to an entry's file or folder below the destination.
+struct KSEntryWay {
+    bool throughLink = false;    // a link lies on the way, or is the item itself
+    bool parentMissing = false;  // a folder on the way does not exist yet
+    KSLinkStatus item = KSLinkStatus::Missing;
+    bool plain = true;           // no ".", ".." or empty components
+};
+
 class KSUnzipRun {
 public:
     KSUnzipRun(zip_t* archive, const std::string& destination, const std::string& replace,
                const std::vector<std::string>& names, bool withPassword, std::wstring& message)
         : mArchive(archive), mDestination(PathOfUTF8(destination)), mReplace(replace), mNames(names),
-          mWithPassword(withPassword), mMessage(message), mPiece(kCopyPiece)
+          mWithPassword(withPassword), mMessage(message)
     {
     }
 
     short Status() const { return mStatus; }
 
+    // The entries whose data overlaps another's or lies outside the archive are refused; false
+    // when the archive's directory cannot be read.
+    bool CheckLayout(const std::string& archive)
+    {
+        std::vector<KSEntryRange> ranges;
+        if (!ReadEntryRanges(PathOfUTF8(archive), ranges) || ranges.size() != EntryCount())
+            return false;
+        mUnsound = UnsoundEntries(ranges);
+        return true;
+    }
+
+    // Before anything is written: the sizes of the entries to write fit in the destination's free
+    // space; otherwise the run fails as a whole.
+    bool FitsFreeSpace()
+    {
+        uint64_t declared = 0;
+        for (zip_uint64_t i = 0; i < EntryCount(); ++i) {
+            zip_stat_t stat;
+            if (zip_stat_index(mArchive, i, 0, &stat) != 0 || !(stat.valid & ZIP_STAT_NAME) || !(stat.valid & ZIP_STAT_SIZE))
+                continue;
+            const std::string name = stat.name;
+            if (Unsound(i) || IsPassedOverWhenExtracting(name) || !Selected(name) || (!name.empty() && name.back() == '/'))
+                continue;
+            declared = stat.size > UINT64_MAX - declared ? UINT64_MAX : declared + stat.size;
+        }
+        fs::path existing = mDestination;
+        boost::system::error_code error;
+        while (!existing.empty() && !fs::exists(existing, error))
+            existing = existing.parent_path();
+        uint64_t free = 0;
+        if (declared == 0 || existing.empty() || GetVolumeFreeSpace(existing.wstring(), free) != 0 || declared <= free)
+            return true;
+        KS_LOG(error) << kNoFreeSpace << UTF8OfPath(mDestination) << ": " << declared << kBytesDeclared << free
+                      << kBytesFree;
+        Fail(kserr::kCannotWriteFile, ErrorText(kserr::kCannotWriteFile, kNoFreeSpaceAt + mDestination.wstring()));
+        return false;
+    }
+
     // Every entry in turn; false when the user cancelled.
     bool Run()
     {
-        for (zip_uint64_t i = 0; i < static_cast<zip_uint64_t>(std::max<zip_int64_t>(zip_get_num_entries(mArchive, 0), 0));
-             ++i) {
+        for (zip_uint64_t i = 0; i < EntryCount(); ++i) {
             const KSEntryEnd end = Extract(i);
             if (end == KSEntryEnd::Cancel)
                 return false;
@@ -174,6 +254,16 @@ private:
     enum class Conflict { Write, Replace, Skip, Stop };
     enum class Copied { Whole, ReadFailed, WriteFailed };
 
+    zip_uint64_t EntryCount() const
+    {
+        return static_cast<zip_uint64_t>(std::max<zip_int64_t>(zip_get_num_entries(mArchive, 0), 0));
+    }
+    bool Unsound(zip_uint64_t index) const { return index < mUnsound.size() && mUnsound[index]; }
+    bool Selected(const std::string& name) const
+    {
+        return mNames.empty() || std::find(mNames.begin(), mNames.end(), name) != mNames.end();
+    }
+
     KSEntryEnd Extract(zip_uint64_t index)
     {
         zip_stat_t stat;
@@ -184,23 +274,101 @@ private:
         }
         const std::string name = stat.name;
         KS_LOG(info) << kUnzipItem << index + 1 << "]: " << name;
-        const fs::path relative = PathOfUTF8(name);
-        fs::path target = mDestination / relative;
+        const std::string below = NameBelowDestination(name);
+        const fs::path relative = PathOfUTF8(below);
+        fs::path target = mDestination / (below.size() == name.size() ? relative : PathOfUTF8(name));
         target.make_preferred();
         if (IsPassedOverWhenExtracting(name))
             return Ignored(name);
-        if (!mNames.empty() && std::find(mNames.begin(), mNames.end(), name) == mNames.end())
+        if (!Selected(name))
             return Ignored(name, target, KSResultListHolder::kSkipped);
-        const bool folderEntry = !name.empty() && name.back() == '/';
-        if (IsRootedName(name) || !LiesInside(target, mDestination) || PassesThroughLink(mDestination, relative) ||
-            (!folderEntry && ExpandsBeyondLimit(stat.size, stat.comp_size)))
+        if (Unsound(index))
+            KS_LOG(error) << kUnsoundEntry << name;
+        if (Unsound(index) || IsRootedName(below) || !(StaysInside(relative) || LiesInside(target, mDestination)))
             return Ignored(name, target, KSResultListHolder::kFailed);
-        const fs::path written = target.lexically_normal();
-        if (folderEntry) {
-            CreateFolder(written);
+        const fs::path full = below.size() == name.size() ? target : mDestination / relative;
+        const KSEntryWay way = WayTo(relative, full);
+        if (way.throughLink)
+            return Ignored(name, target, KSResultListHolder::kFailed);
+        // a plain name below a plain destination is written as it is named
+        const fs::path written = way.plain && DestinationIsPlain() ? target : target.lexically_normal();
+        if (!name.empty() && name.back() == '/') {
+            if (way.item != KSLinkStatus::Folder)
+                CreateFolder(written);
             return KSEntryEnd::Next;
         }
-        return ExtractFile(index, stat, target, written);
+        return ExtractFile(index, stat, target, written, way);
+    }
+
+    // Walks the entry's path below the destination, asking once per run for each folder met; a
+    // name with "." or ".." components is looked at where it is written.
+    KSEntryWay WayTo(const fs::path& relative, const fs::path& full)
+    {
+        KSEntryWay way;
+        for (const fs::path& component : relative)
+            if (component == "." || component == ".." || component.empty())
+                way.plain = false;
+        if (!DestinationExists()) {
+            way.parentMissing = true;
+            return way;
+        }
+        fs::path walked = mDestination;
+        for (const fs::path& component : relative) {
+            if (component == "." || component.empty())
+                continue;
+            walked /= component;
+            way.item = StatusOf(walked);
+            if (way.item == KSLinkStatus::Link) {
+                way.throughLink = true;
+                return way;
+            }
+            if (way.item == KSLinkStatus::Missing) {
+                way.parentMissing = walked != full;
+                break;
+            }
+        }
+        if (!way.plain || way.parentMissing || walked != full)
+            return Looked(way, full.lexically_normal());
+        return way;
+    }
+
+    // The destination has no "." or ".." components nor doubled separators.
+    bool DestinationIsPlain()
+    {
+        if (mDestinationPlain < 0) {
+            const fs::path probe = mDestination / "x";
+            mDestinationPlain = probe.lexically_normal() == probe ? 1 : 0;
+        }
+        return mDestinationPlain == 1;
+    }
+
+    // Asked until it exists: the destination is made with the first entry's folders.
+    bool DestinationExists()
+    {
+        boost::system::error_code error;
+        if (!mDestinationExists)
+            mDestinationExists = fs::is_directory(mDestination, error);
+        return mDestinationExists;
+    }
+
+    // The way as the written path's own look shows it.
+    static KSEntryWay Looked(KSEntryWay way, const fs::path& written)
+    {
+        boost::system::error_code error;
+        way.parentMissing = !fs::exists(written.parent_path(), error);
+        way.item = way.parentMissing ? KSLinkStatus::Missing : GetLinkStatus(written.wstring());
+        return way;
+    }
+
+    // A folder found before in this run is not asked again.
+    KSLinkStatus StatusOf(const fs::path& path)
+    {
+        if (mFolders.count(path.native()))
+            return KSLinkStatus::Folder;
+        const KSLinkStatus status = GetLinkStatus(path.wstring());
+        if (status == KSLinkStatus::Folder)
+            mFolders.insert(path.native());
+        return status;
     }
 
     // Passed over: listed as `type` when a type is given, logged, and one progress step.
@@ -213,17 +381,22 @@ private:
     }
 
     // Makes the folder and the missing ones above it; a failure is noted and the run goes on.
-    void CreateFolder(const fs::path& folder)
+    // False when the system refused a name on the way (too long, not allowed).
+    bool CreateFolder(const fs::path& folder)
     {
         boost::system::error_code error;
         fs::create_directories(folder, error);
+        const bool refused =
+            error == boost::system::errc::filename_too_long || error == boost::system::errc::invalid_argument;
         if (error || !fs::is_directory(fs::status(folder, error))) {
             KS_LOG(error) << kCannotCreateFolder << UTF8OfPath(folder);
             Fail(kserr::kUnknownError, kCannotCreateFolderMessage);
         }
+        return !refused;
     }
 
-    KSEntryEnd ExtractFile(zip_uint64_t index, const zip_stat_t& stat, const fs::path& target, const fs::path& written)
+    KSEntryEnd ExtractFile(zip_uint64_t index, const zip_stat_t& stat, const fs::path& target, const fs::path& written,
+                           const KSEntryWay& way)
     {
         KSZipEntryReader entry(mArchive, index);
         if (!entry) {
@@ -232,38 +405,69 @@ private:
             Fail(kserr::kUnknownError, ErrorText(kserr::kUnknownError, utf8_to_wstring(line)));
             return KSEntryEnd::Stop;
         }
-        boost::system::error_code error;
-        if (!fs::exists(written.parent_path(), error))
-            CreateFolder(written.parent_path());
+        if (way.parentMissing && !CreateFolder(written.parent_path()))
+            return NameRefused(target);
         Conflict conflict = Conflict::Write;
-        if (fs::exists(fs::symlink_status(written, error)))
+        if (way.item != KSLinkStatus::Missing)
             conflict = ResolveConflict(stat, target, written);
         if (conflict == Conflict::Stop)
             return KSEntryEnd::Stop;
         if (conflict == Conflict::Skip)
             return KSEntryEnd::Next;
-        KSOutputFile file(written.wstring());
-        if (!file)
-            return WriteFailed(target);
-        const Copied copied = Copy(entry.get(), file, stat);
-        if (!file.Close() || copied == Copied::WriteFailed) {
-            fs::remove(written, error);
+        // an existing file is replaced only once the new one is complete
+        const bool besideOld = conflict == Conflict::Replace && way.item != KSLinkStatus::Folder;
+        if (conflict == Conflict::Replace && !besideOld) {
+            if (mReplace != "replaceSilently")
+                return WriteFailed(target);  // a folder is never written over
+            if (!RemoveExisting(target, written))
+                return KSEntryEnd::Stop;
+        }
+        const fs::path path = besideOld ? KSTemporaryPathBeside(written) : written;
+        KSOutputFile file(path.wstring(), true);
+        if (!file) {
+            if (file.Failure() == kserr::kIncorrectPath)
+                return NameRefused(target);
+            if (besideOld && mReplace == "replaceSilently")
+                return CannotReplace(target, kCannotCreateBeside);
             return WriteFailed(target);
         }
+        const Copied copied = Copy(entry.get(), file, stat);
+        if (copied == Copied::WriteFailed || (copied == Copied::Whole && !file.Keep()))
+            return WriteFailed(target);
         if (copied == Copied::ReadFailed) {
             // what was read is not the entry: nothing of it stays
-            fs::remove(written, error);
             KS_LOG(error) << kCannotRead;
             Fail(kserr::kUnknownError, kCannotReadMessage);
             KSResultListHolder::Instance().AddItem(target.wstring(), KSResultListHolder::kFailed);
             return ProgressStepCancelled() ? KSEntryEnd::Cancel : KSEntryEnd::Next;
         }
+        if (besideOld && !PutInPlace(path, target, written))
+            return KSEntryEnd::Stop;
         if (ProgressStepCancelled())
             return KSEntryEnd::Cancel;
+        // a file written here: its host path text needs no look at it
+        const std::wstring reference = GetWalkedPathAsFileRef(target.wstring(), false);
         if (conflict == Conflict::Replace)
-            KSResultListHolder::Instance().AddItem(target.wstring(), KSResultListHolder::kReplaced);
-        KSResultListHolder::Instance().AddItem(target.wstring(), KSResultListHolder::kProcessed);
+            KSResultListHolder::Instance().AddReference(reference, KSResultListHolder::kReplaced);
+        KSResultListHolder::Instance().AddReference(reference, KSResultListHolder::kProcessed);
         return KSEntryEnd::Next;
+    }
+
+    // The complete new file takes the old one's place; the old one stays when it cannot.
+    bool PutInPlace(const fs::path& complete, const fs::path& target, const fs::path& written)
+    {
+        boost::system::error_code error;
+        fs::rename(complete, written, error);
+        if (!error)
+            return true;
+        const std::string reason = error.message();
+        fs::remove(complete, error);
+        if (mReplace == "replaceSilently") {
+            CannotReplace(target, reason.c_str());
+            return false;
+        }
+        WriteFailed(target);
+        return false;
     }
 
     // The file cannot be made or written: listed as failed, and the run stops.
@@ -275,10 +479,29 @@ private:
         return KSEntryEnd::Stop;
     }
 
+    // The system refuses the name itself (too long): this entry fails, the run goes on.
+    KSEntryEnd NameRefused(const fs::path& target)
+    {
+        KSResultListHolder::Instance().AddItem(target.wstring(), KSResultListHolder::kFailed);
+        KS_LOG(error) << kCannotWrite << kNameRefused << UTF8OfPath(target);
+        Fail(kserr::kCannotWriteFile, ErrorText(kserr::kCannotWriteFile, kCannotWriteAt + target.wstring()));
+        return ProgressStepCancelled() ? KSEntryEnd::Cancel : KSEntryEnd::Next;
+    }
+
+    // The existing item cannot make way: the run stops with it in place.
+    KSEntryEnd CannotReplace(const fs::path& target, const char* reason)
+    {
+        KS_LOG(error) << reason;
+        Fail(kserr::kFileIsReadOnly, FileReadOnly(target.wstring()));
+        return KSEntryEnd::Stop;
+    }
+
     // Copies exactly the entry's size; an entry that ends before it, holds more or fails its check
     // is a read failure.
     Copied Copy(zip_file_t* entry, KSOutputFile& file, const zip_stat_t& stat)
     {
+        if (mPiece.empty())
+            mPiece.resize(kCopyPiece);
         zip_uint64_t left = stat.size;
         while (left > 0) {
             const zip_int64_t read = zip_fread(entry, mPiece.data(), std::min<zip_uint64_t>(left, mPiece.size()));
@@ -310,7 +533,7 @@ private:
             return Conflict::Skip;
         }
         if (mReplace == "replaceSilently")
-            return RemoveExisting(target, written);
+            return Conflict::Replace;
         if (mReplace == "replaceAsk" && mStatus == 0 && !KSFileMakerPlugin::Instance().running_on_server())
             return Ask(stat, target, written);
         if (mReplace == "replaceUpdate" && mStatus == 0)
@@ -320,15 +543,16 @@ private:
         return Conflict::Stop;
     }
 
-    Conflict RemoveExisting(const fs::path& target, const fs::path& written)
+    // A folder in the way of a file goes first (only an empty one can).
+    bool RemoveExisting(const fs::path& target, const fs::path& written)
     {
         boost::system::error_code error;
         fs::remove(written, error);
+        mFolders.clear();
         if (!error)
-            return Conflict::Replace;
-        KS_LOG(error) << error.message();
-        Fail(kserr::kFileIsReadOnly, FileReadOnly(target.wstring()));
-        return Conflict::Stop;
+            return true;
+        CannotReplace(target, error.message().c_str());
+        return false;
     }
 
     Conflict Ask(const zip_stat_t& stat, const fs::path& target, const fs::path& written)
@@ -374,6 +598,10 @@ private:
     bool mWithPassword;
     std::wstring& mMessage;
     std::vector<char> mPiece;
+    std::vector<bool> mUnsound;
+    std::unordered_set<fs::path::string_type> mFolders;  // folders below the destination seen in this run
+    bool mDestinationExists = false;
+    int mDestinationPlain = -1;  // not known yet
     short mStatus = 0;
 };
 
@@ -406,9 +634,12 @@ int Zip(const std::vector<std::wstring>& items, const fs::path& archive, const f
         if (!writer.AddItem(fs::path(item)))
             return kZipWritten;  // cancelled: the archive is discarded unwritten
     int libraryError = 0;
-    if (zip.Close(&libraryError))
+    std::string reason;
+    if (zip.Close(&libraryError, &reason))
         return kZipWritten;
     KS_LOG(error) << kCannotClose;
+    if (!writer.LogUnreadableFiles(reason))
+        KS_LOG(error) << kLibraryReason << reason;
     return existing == KSZipExisting::Replace && ReplacementFailed(libraryError) ? kZipNotReplaced : kZipNotWritten;
 }
 
@@ -429,6 +660,13 @@ short UnZip(const std::string& archive, std::string& destination, StringPtr repl
         zip_set_default_password(zip.get(), secret.Text().c_str());
     KS_LOG(debug) << kNumberOfFiles << zip_get_num_entries(zip.get(), 0);
     KSUnzipRun run(zip.get(), destination, replace ? *replace : std::string(), names, !secret.Empty(), message);
+    if (!run.CheckLayout(archive)) {
+        KS_LOG(error) << kUnreadableDirectory << archive;
+        message = kCannotOpenMessage;
+        return kserr::kUnknownError;
+    }
+    if (!run.FitsFreeSpace())
+        return run.Status();
     if (!run.Run())
         return 0;  // cancelled
     if (!zip.Close()) {

@@ -65,6 +65,14 @@ struct CommandStatus {
     int code = 0;
 };
 
+// What stands at a path, a link at it not followed (GetLinkStatus).
+enum class KSLinkStatus {
+    Missing,  // nothing, also when the path cannot be looked at or cannot name an item (too long)
+    Link,     // a symbolic link; on Windows any reparse point (a symbolic link or a junction)
+    Folder,
+    Other,    // any other item
+};
+
 #define KS_SERVICE(result, name, parameters) result name parameters;
 #define KS_OPERATION(result, name, label, parameters, arguments, recorded) result name parameters;
 #include "KSPlatformOperations.def"

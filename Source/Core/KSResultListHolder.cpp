@@ -57,7 +57,14 @@ void KSResultListHolder::AddItem(const std::wstring& path, int type)
     std::wstring item;
     if (!GetFilePathAsFileRefFromPathOrRef(item, path))
         item.clear();
+    AddReference(item, type);
+}
+
+void KSResultListHolder::AddReference(const std::wstring& item, int type)
+{
     std::lock_guard<std::mutex> guard(mLock);
+    if ((type & mFlags) == 0)
+        return;
     switch (type) {
     case kProcessed: mProcessed.push_back(item); break;
     case kReplaced: mReplaced.push_back(item); break;

@@ -21,6 +21,8 @@ public:
 
     // Records the item, as a host path text, when its type is in the mask.
     void AddItem(const std::wstring& path, int type);
+    // Records a host path text made already, when its type is in the mask.
+    void AddReference(const std::wstring& reference, int type);
     void SetFlags(int mask);
     void Clear();
     void AddList(const std::list<std::wstring>& items);

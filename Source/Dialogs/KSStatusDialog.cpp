@@ -45,7 +45,9 @@ bool Sets(const std::wstring& text)
 
 bool KSStatusDialog::DisabledOnServer()
 {
-    if (KSFileMakerPlugin::Instance().running_on_server())
+    bool server = KSFileMakerPlugin::Instance().running_on_server();
+    std::lock_guard<std::mutex> lock(mLock);
+    if (server)
         mDisabled = true;
     return mDisabled;
 }
@@ -56,6 +58,8 @@ short KSStatusDialog::SetupStatus(const std::wstring& dialogTitle, const std::ws
 {
     if (DisabledOnServer())
         return kserr::kNotSupported;
+    const bool keepsCancel = ProgressWindowKeepsCancelAfterSetup();
+    std::lock_guard<std::mutex> lock(mLock);
     if (Sets(dialogTitle))
         mTitle = dialogTitle;
     if (allowCancel != kLeaveUnchanged)
@@ -74,7 +78,7 @@ short KSStatusDialog::SetupStatus(const std::wstring& dialogTitle, const std::ws
         mProgressMode = kShowInfinity;
     else if (IsWord(progressUnits, "showProgress"))
         mProgressMode = kShowProgress;
-    if (!ProgressWindowKeepsCancelAfterSetup())
+    if (!keepsCancel)
         mAllowCancel = false;
     return kserr::kNoError;
 }
@@ -83,9 +87,19 @@ short KSStatusDialog::CreateStatus()
 {
     if (DisabledOnServer())
         return kserr::kNotSupported;
-    mPosition = 0;
-    std::wstring text = mTextMode == kAutoText ? std::wstring() : mCustomText;
-    DisplayProgressDialog(mTitle, text, mProgressMode == kShowProgress ? 1 : 0, mAllowCancel);
+    std::wstring title, text;
+    long maximum = 0;
+    bool allowCancel = false;
+    {
+        std::lock_guard<std::mutex> lock(mLock);
+        mPosition = 0;
+        title = mTitle;
+        text = mTextMode == kAutoText ? std::wstring() : mCustomText;
+        maximum = mProgressMode == kShowProgress ? 1 : 0;
+        allowCancel = mAllowCancel;
+    }
+    DisplayProgressDialog(title, text, maximum, allowCancel);
+    std::lock_guard<std::mutex> lock(mLock);
     mShown = true;
     return kserr::kNoError;
 }
@@ -95,33 +109,92 @@ short KSStatusDialog::HideStatus()
     if (DisabledOnServer())
         return kserr::kNotSupported;
     HideProgressDialog();
+    std::lock_guard<std::mutex> lock(mLock);
     mShown = false;
     return kserr::kNoError;
 }
 
 short KSStatusDialog::SetProgressTotal(long total)
 {
-    if (mDisabled)
-        return kserr::kNotSupported;
-    if (mProgressMode == kShowProgress) {
+    {
+        std::lock_guard<std::mutex> lock(mLock);
+        if (mDisabled)
+            return kserr::kNotSupported;
+        if (mProgressMode != kShowProgress)
+            return kserr::kNoError;
         mPosition = 0;
-        UpdateProgressDialog(total);
     }
+    UpdateProgressDialog(total);
     return kserr::kNoError;
 }
 
 short KSStatusDialog::UpdateStatus(long position, const std::wstring& text)
 {
-    if (position == -1)
-        ++mPosition;
-    else
-        mPosition = position;
-    std::wstring shown = text;
-    if (mTextMode == kCustomText)
-        shown = mCustomText;
-    else if (mTextMode == kCombinedText)
-        shown = mCustomText + L"\r" + text;
-    return UpdateProgressDialog(mPosition, shown);
+    long now = 0;
+    std::wstring shown;
+    {
+        std::lock_guard<std::mutex> lock(mLock);
+        if (position == -1)
+            ++mPosition;
+        else
+            mPosition = position;
+        now = mPosition;
+        if (mTextMode == kCustomText)
+            shown = mCustomText;
+        else if (mTextMode == kCombinedText)
+            shown = mCustomText + L"\r" + text;
+        else
+            shown = text;
+    }
+    return UpdateProgressDialog(now, shown);
+}
+
+bool KSStatusDialog::IsShown() const
+{
+    std::lock_guard<std::mutex> lock(mLock);
+    return mShown;
+}
+
+std::wstring KSStatusDialog::Title() const
+{
+    std::lock_guard<std::mutex> lock(mLock);
+    return mTitle;
+}
+
+bool KSStatusDialog::AllowsCancel() const
+{
+    std::lock_guard<std::mutex> lock(mLock);
+    return mAllowCancel;
+}
+
+std::wstring KSStatusDialog::CancelButtonLabel() const
+{
+    std::lock_guard<std::mutex> lock(mLock);
+    return mCancelLabel;
+}
+
+KSStatusDialog::TextMode KSStatusDialog::GetTextMode() const
+{
+    std::lock_guard<std::mutex> lock(mLock);
+    return mTextMode;
+}
+
+std::wstring KSStatusDialog::CustomText() const
+{
+    std::lock_guard<std::mutex> lock(mLock);
+    return mCustomText;
+}
+
+KSStatusDialog::ProgressMode KSStatusDialog::GetProgressMode() const
+{
+    std::lock_guard<std::mutex> lock(mLock);
+    return mProgressMode;
+}
+
+long KSStatusDialog::Position() const
+{
+    std::lock_guard<std::mutex> lock(mLock);
+    return mPosition;
 }
 
 bool ProgressStepCancelled(const std::wstring& text)

@@ -1,7 +1,8 @@
-// The status dialog's settings and state; one instance. The window itself is the platform's
-// progress window.
+// The status dialog's settings and state; one instance, safe to use from several threads. The
+// window itself is the platform's progress window, called without the lock held.
 #pragma once
 
+#include <mutex>
 #include <string>
 
 #include "KSInstanceSlot.h"
@@ -33,15 +34,15 @@ public:
     // Moves to `position` (-1: one step on) with `text`; the progress window's answer: 0, 112 when
     // no window is open, 1 when the user cancelled.
     short UpdateStatus(long position, const std::wstring& text);
-    bool IsShown() const { return mShown; }
+    bool IsShown() const;
 
-    const std::wstring& Title() const { return mTitle; }
-    bool AllowsCancel() const { return mAllowCancel; }
-    const std::wstring& CancelButtonLabel() const { return mCancelLabel; }
-    TextMode GetTextMode() const { return mTextMode; }
-    const std::wstring& CustomText() const { return mCustomText; }
-    ProgressMode GetProgressMode() const { return mProgressMode; }
-    long Position() const { return mPosition; }
+    std::wstring Title() const;
+    bool AllowsCancel() const;
+    std::wstring CancelButtonLabel() const;
+    TextMode GetTextMode() const;
+    std::wstring CustomText() const;
+    ProgressMode GetProgressMode() const;
+    long Position() const;
 
 private:
     static KSInstanceSlot<KSStatusDialog> sKSStatusDialog;
@@ -49,6 +50,7 @@ private:
     // Marks the dialog disabled for good on a server host; answers whether it is disabled.
     bool DisabledOnServer();
 
+    mutable std::mutex mLock;  // guards every field below
     bool mDisabled = false;
     bool mShown = false;
     long mPosition = 0;

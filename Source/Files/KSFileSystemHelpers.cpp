@@ -72,6 +72,43 @@ short FileSystemFailure(const fs::filesystem_error& error)
     return error.code() == boost::system::errc::filename_too_long ? kserr::kIncorrectPath : kserr::kAccessDenied;
 }
 
+// The path has the text form the platform's operations take; a name that is not valid text has none.
+bool HasTextForm(const fs::path& path)
+{
+    try {
+        (void)path.wstring();
+        return true;
+    } catch (const boost::system::system_error&) {
+        return false;
+    }
+}
+
+// An entry that has no text form, copied by its native path as the platform copies: a link as a
+// link, a file's bytes with its permissions and modification time; any other kind is refused as
+// the platform refuses it. A failure is thrown as the file system's error.
+short CopyByNativePath(const fs::path& entry, const fs::path& target)
+{
+    const fs::file_status status = fs::symlink_status(entry);
+    if (fs::is_symlink(status)) {
+        fs::copy_symlink(entry, target);
+        return 0;
+    }
+    if (!fs::is_regular_file(status))
+        return kserr::kUnknownError;
+    fs::copy_file(entry, target, fs::copy_options::none);
+    fs::last_write_time(target, fs::last_write_time(entry));
+    fs::permissions(target, status.permissions());
+    return 0;
+}
+
+// One entry that is not a folder, by the platform's copy where its paths have a text form.
+short CopyEntry(const fs::path& entry, const fs::path& target)
+{
+    if (!HasTextForm(entry) || !HasTextForm(target))
+        return CopyByNativePath(entry, target);
+    return FileCopy(MakeWStringPtr(entry.wstring()), MakeWStringPtr(target.wstring()));
+}
+
 int CopyTree(const fs::path& source, const fs::path& destination, std::vector<fs::path>& copying);
 int CopyNested(const fs::path& source, const fs::path& destination, const fs::path& resolved, std::vector<fs::path>& copying);
 
@@ -101,7 +138,7 @@ int CopyEntries(const fs::path& source, const fs::path& destination, std::vector
                         continue;
                     }
                 }
-                short copied = FileCopy(MakeWStringPtr(entry.wstring()), MakeWStringPtr(target.wstring()));
+                short copied = CopyEntry(entry, target);
                 if (copied != 0)
                     remember(copied);
                 if (ProgressStepCancelled())
@@ -301,6 +338,24 @@ short ReplaceFile(const fs::path& file, const std::vector<char>& bytes, bool exi
     return code;
 }
 
+// Appends the bytes; a write that fails part way leaves the file at its former length (and a file
+// that was not there is removed again).
+short AppendToFile(const fs::path& file, const std::vector<char>& bytes, bool existed)
+{
+    boost::system::error_code error;
+    const uintmax_t former = existed ? fs::file_size(file, error) : 0;
+    if (error)
+        return static_cast<short>(error.value());
+    short code = WriteStream(file, bytes, std::ios::app);
+    if (code == 0)
+        return 0;
+    if (existed)
+        fs::resize_file(file, former, error);
+    else
+        fs::remove(file, error);
+    return code;
+}
+
 }  // namespace
 
 short write_to_file(const fs::path& given, const std::vector<char>& bytes, std::ios_base::openmode mode)
@@ -322,7 +377,7 @@ short write_to_file(const fs::path& given, const std::vector<char>& bytes, std::
     if (existed && !fs::is_regular_file(status))
         return EINVAL;
     if (!(mode & std::ios::trunc))
-        return WriteStream(file, bytes, std::ios::app);
+        return AppendToFile(file, bytes, existed);
     if (existed) {
         short code = CheckWritable(file);
         if (code != 0)

@@ -6,10 +6,10 @@
 
 #include <mutex>
 
-#include <utf8cpp/utf8.h>
 
 #include "KSErrorCodes.h"
 #include "KSPlugin_Exception.h"
+#include "KSUTF8Check.h"
 
 namespace {
 
@@ -129,7 +129,7 @@ bool ConvertInto(const char* bytes, std::size_t count, const std::string& target
 {
     for (const std::string& source : candidates) {
         if (IsUTF8(source) && IsUTF8(target)) {
-            if (utf8::find_invalid(bytes, bytes + count) != bytes + count)
+            if (!IsValidUTF8(bytes, count))
                 continue;  // as the converter meets an invalid sequence
             output.assign(bytes, bytes + count);
             return true;
@@ -174,7 +174,7 @@ std::unique_ptr<std::string> ConvertTextToUTF8(const char* bytes, std::size_t co
 {
     auto converted = std::make_unique<std::string>();
     ConvertInto(bytes, count, "UTF-8", SourceCandidates(source), *converted);
-    if (utf8::find_invalid(converted->begin(), converted->end()) != converted->end())
+    if (!IsValidUTF8(*converted))
         throw KSPlugin_Exception(kserr::kInvalidUTF8);
     return converted;
 }

@@ -1,6 +1,7 @@
 #include "KSTextFile.h"
 
 #include <algorithm>
+#include <cstring>
 #include <iostream>
 #include <iterator>
 #include <sstream>
@@ -14,8 +15,8 @@
 #include "KSPlugin_Exception.h"
 #include "KSTextEncoding.h"
 #include "KSStringCompare.h"
+#include "KSUTF8Check.h"
 
-#include <utf8cpp/utf8.h>
 
 namespace fs = boost::filesystem;
 
@@ -46,36 +47,42 @@ bool ReadAll(const fs::path& file, std::string& bytes)
 // last line that has none.
 void JoinInPlace(std::string& text, bool finalLineFeed)
 {
-    std::size_t write = 0;
     const std::size_t size = text.size();
-    for (std::size_t read = 0; read < size; ++read) {
-        char c = text[read];
-        if (c == '\r') {
-            c = '\n';
-            if (read + 1 < size && text[read + 1] == '\n')
-                ++read;
+    // nothing moves before the first CR, and a text without one stays as it is
+    const void* firstReturn = size > 0 ? std::memchr(text.data(), '\r', size) : nullptr;
+    if (firstReturn) {
+        std::size_t write = static_cast<std::size_t>(static_cast<const char*>(firstReturn) - text.data());
+        for (std::size_t read = write; read < size; ++read) {
+            char c = text[read];
+            if (c == '\r') {
+                c = '\n';
+                if (read + 1 < size && text[read + 1] == '\n')
+                    ++read;
+            }
+            text[write++] = c;
         }
-        text[write++] = c;
+        text.resize(write);
     }
-    text.resize(write);
-    if (finalLineFeed && write > 0 && text.back() != '\n')
+    if (finalLineFeed && !text.empty() && text.back() != '\n')
         text += '\n';
 }
 
-// Line ends are found on characters: the bytes are converted first, then joined. A joined text
-// longer than the converted one only gained a final LF, which is dropped again.
+// Line ends are found on characters: the bytes are converted first, then joined. The joined text
+// ends with an LF only where it is shorter than the converted one (as if one were added and the
+// text then cut to the converted length).
 std::string TextOfFile(std::string bytes, const std::string& encoding)
 {
     try {
         std::string converted;
-        if (encoding == "UTF-8" && utf8::find_invalid(bytes.begin(), bytes.end()) == bytes.end())
+        if (encoding == "UTF-8" && IsValidUTF8(bytes))
             converted.swap(bytes);  // UTF-8 to UTF-8 changes nothing
         else
             converted = std::move(*ConvertTextToUTF8(bytes.data(), bytes.size(), encoding));
         if (!converted.empty()) {
             std::size_t size = converted.size();
-            JoinInPlace(converted, true);
-            converted.resize(std::min(converted.size(), size));
+            JoinInPlace(converted, false);
+            if (converted.size() < size && converted.back() != '\n')
+                converted += '\n';
             return converted;
         }
     } catch (const std::exception&) {

@@ -279,14 +279,13 @@ KS_EXTERNAL_FUNCTION(Kestr_Unzip)
             code = UnZip(archiveUTF8, destinationUTF8, std::move(replaceWord), namesUTF8, password.Release(), status);
         }
 
-        std::wstring report;
-        lists.GetTextFromLists(report);
         if (code == 0) {
             status = kstext::kOK;
         } else {
             KS_LOG(error) << status;
         }
-        const std::wstring text = status + L"\r" + report;
+        std::wstring text = status + L"\r";
+        lists.GetTextFromLists(text);
         SetResult(text, result);
         call.Set(code, text);
         return KSCallEnd::Finish;

@@ -5,11 +5,11 @@
 #include <sstream>
 
 #include <boost/date_time/c_time.hpp>
-#include <utf8cpp/utf8.h>
 
 #include "KSErrorCodes.h"
 #include "KSPlugin_Exception.h"
 #include "KSQuadChar.h"
+#include "KSUTF8Check.h"
 
 namespace {
 
@@ -75,7 +75,7 @@ void SetResult(const std::string& utf8, fmx::Data& result)
 
 void SetResult(const std::unique_ptr<std::string>& utf8, fmx::Data& result)
 {
-    if (utf8::find_invalid(utf8->begin(), utf8->end()) != utf8->end())
+    if (!IsValidUTF8(*utf8))
         throw KSPlugin_Exception(kserr::kInvalidUTF8);
     SetResult(*utf8, result);
 }

@@ -92,12 +92,8 @@ bool AgainstDatabaseFolder(std::wstring& native)
     return true;
 }
 
-}  // namespace
-
-bool GetTextAsFilePathFromPathOrRef(std::wstring& native, const std::wstring& text, unsigned flags)
+bool TextAsNativePath(std::wstring& native, const std::wstring& text, unsigned flags)
 {
-    if (text.empty())
-        return false;
     std::wstring converted;
     std::wstring kind;
     if (GetTextAsFilePath(converted, text, flags)) {
@@ -121,10 +117,8 @@ bool GetTextAsFilePathFromPathOrRef(std::wstring& native, const std::wstring& te
     return true;
 }
 
-bool GetFilePathAsFileRefFromPathOrRef(std::wstring& reference, const std::wstring& pathOrReference)
+bool NativePathAsReference(std::wstring& reference, const std::wstring& pathOrReference)
 {
-    if (pathOrReference.empty())
-        return false;
     std::wstring path = pathOrReference;
     std::wstring kind;
     if (!GetFMPathType(path, kind) && !AgainstDatabaseFolder(path))
@@ -141,10 +135,39 @@ bool GetFilePathAsFileRefFromPathOrRef(std::wstring& reference, const std::wstri
     return true;
 }
 
+// Whether the system's paths can hold every character of the text: where paths are bytes, half a
+// surrogate pair cannot be one, and a conversion that dropped it would name another item.
+bool PathsCanHold(const std::wstring& text)
+{
+    try {
+        const fs::path path(text);
+        return true;
+    } catch (const boost::system::system_error&) {
+        LogNoNativePath(text);
+        return false;
+    }
+}
+
+}  // namespace
+
+bool GetTextAsFilePathFromPathOrRef(std::wstring& native, const std::wstring& text, unsigned flags)
+{
+    if (text.empty() || !PathsCanHold(text))
+        return false;
+    return TextAsNativePath(native, text, flags);
+}
+
+bool GetFilePathAsFileRefFromPathOrRef(std::wstring& reference, const std::wstring& pathOrReference)
+{
+    if (pathOrReference.empty() || !PathsCanHold(pathOrReference))
+        return false;
+    return NativePathAsReference(reference, pathOrReference);
+}
+
 bool IsRelativeNativePath(const std::wstring& text)
 {
     std::wstring kind;
-    return !text.empty() && !GetFMPathType(text, kind) && !fs::path(text).has_root_directory();
+    return !text.empty() && !GetFMPathType(text, kind) && PathsCanHold(text) && !fs::path(text).has_root_directory();
 }
 
 fs::path makeAbsolute(const fs::path& path)

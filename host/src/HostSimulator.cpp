@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <memory>
+#include <string>
 
 #include "fmx/FMXValues.h"
 
@@ -49,15 +50,44 @@ std::u16string ToUnits(const std::string& utf8)
     return units;
 }
 
+namespace {
+
+// The number of UTF-8 bytes of the units (an unpaired surrogate becomes U+FFFD).
+size_t UTF8Length(const std::u16string& units)
+{
+    size_t length = 0;
+    for (size_t i = 0; i < units.size(); ++i) {
+        char16_t c = units[i];
+        if (c < 0x80)
+            length += 1;
+        else if (c < 0x800)
+            length += 2;
+        else if (c >= 0xD800 && c <= 0xDBFF && i + 1 < units.size() && units[i + 1] >= 0xDC00 && units[i + 1] <= 0xDFFF) {
+            length += 4;
+            ++i;
+        } else
+            length += 3;
+    }
+    return length;
+}
+
+// The text's UTF-8 straight from the host text, into a string of its exact size; it ends at the
+// first zero byte.
+std::string TextBytes(const fmx::Text& text, const std::u16string& units)
+{
+    std::string bytes(UTF8Length(units), '\0');
+    text.GetBytes(&bytes[0], static_cast<fmx::uint32>(bytes.size() + 1), 0, fmx::kSize_End, fmx::Text::kEncoding_UTF8);
+    bytes.resize(std::char_traits<char>::length(bytes.c_str()));
+    return bytes;
+}
+
+}  // namespace
+
 std::string FromUnits(const std::u16string& units)
 {
     fmx::TextUniquePtr t;
     t->AssignUnicodeWithLength(reinterpret_cast<const fmx::uint16*>(units.data()), static_cast<fmx::uint32>(units.size()));
-    // pages of the buffer that the text does not need are never touched
-    const size_t size = units.size() * 4 + 1;
-    std::unique_ptr<char[]> buffer(new char[size]);
-    t->GetBytes(buffer.get(), static_cast<fmx::uint32>(size), 0, fmx::kSize_End, fmx::Text::kEncoding_UTF8);
-    return std::string(buffer.get());
+    return TextBytes(*t, units);
 }
 
 namespace {
@@ -142,11 +172,7 @@ void ReadResult(const fmx::Data& data, CallResult& out)
     out.units.assign(text.GetSize(), 0);
     if (!out.units.empty())
         text.GetUnicode(reinterpret_cast<fmx::uint16*>(&out.units[0]), 0, text.GetSize());
-    // the text's UTF-8 straight from the host text
-    const size_t size = out.units.size() * 4 + 1;
-    std::unique_ptr<char[]> buffer(new char[size]);
-    text.GetBytes(buffer.get(), static_cast<fmx::uint32>(size), 0, fmx::kSize_End, fmx::Text::kEncoding_UTF8);
-    out.text.assign(buffer.get());
+    out.text = TextBytes(text, out.units);
     out.number = data.GetAsNumber().AsFloat();
     if (out.nativeType >= fmx::Data::kDTDate && out.nativeType <= fmx::Data::kDTTimeStamp) {
         const fmx::DateTime& d = data.GetAsTimeStamp();

@@ -44,7 +44,8 @@ bool CommandProcessorAvailable()
 
 CommandOutputPtr CreateCommandOutput(const std::wstring& path)
 {
-    int fd = open(wstring_to_utf8(path).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    // a symbolic link at the name is refused; an existing file keeps its permissions
+    int fd = open(wstring_to_utf8(path).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
     if (fd < 0)
         return nullptr;
     return CommandOutputPtr(new CommandOutput{fd});

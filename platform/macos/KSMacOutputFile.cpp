@@ -1,16 +1,43 @@
 // Output files on macOS: opened for writing only, never through a symbolic link at their name.
+#include <cerrno>
+
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "KSErrorCodes.h"
 #include "Platform.h"
 
-std::FILE* CreateOutputFile(const std::wstring& path)
+int CreateOutputDescriptor(const std::wstring& path, bool exclusive, short& code)
 {
-    int fd = open(wstring_to_utf8(path).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
-    if (fd < 0)
-        return nullptr;
-    std::FILE* file = fdopen(fd, "wb");
-    if (!file)
-        close(fd);
-    return file;
+    const int flags = O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC | (exclusive ? O_EXCL : O_TRUNC);
+    const int descriptor = open(wstring_to_utf8(path).c_str(), flags, 0644);
+    if (descriptor >= 0)
+        return descriptor;
+    if (errno == EEXIST)
+        code = kserr::kFileAlreadyExists;
+    else if (errno == ENAMETOOLONG)
+        code = kserr::kIncorrectPath;
+    else
+        code = GetErrorFromSystemErrorCode(errno);
+    return -1;
+}
+
+bool WriteOutputDescriptor(int descriptor, const void* bytes, size_t count)
+{
+    const char* next = static_cast<const char*>(bytes);
+    while (count > 0) {
+        const ssize_t written = write(descriptor, next, count);
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            return false;
+        next += written;
+        count -= static_cast<size_t>(written);
+    }
+    return true;
+}
+
+bool CloseOutputDescriptor(int descriptor)
+{
+    return close(descriptor) == 0;
 }

@@ -29,3 +29,8 @@ std::string wstring_to_utf8(const std::wstring& text)
     }
     return out;
 }
+
+std::string PathAsLibraryText(const boost::filesystem::path& path)
+{
+    return path.native();
+}

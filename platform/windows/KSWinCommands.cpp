@@ -60,14 +60,22 @@ bool CommandProcessorAvailable()
     return std::system(nullptr) != 0;
 }
 
-// Others may read the file while the command writes it.
+// Others may read the file while the command writes it. A reparse point at the name (a symbolic
+// link or a junction) is opened itself, not followed, and refused; an existing file is emptied
+// and keeps its attributes.
 CommandOutputPtr CreateCommandOutput(const std::wstring& path)
 {
     HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                              nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+                              nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
     if (file == INVALID_HANDLE_VALUE)
         return nullptr;
-    return CommandOutputPtr(new CommandOutput{file});
+    CommandOutputPtr output(new CommandOutput{file});
+    BY_HANDLE_FILE_INFORMATION information;
+    if (!GetFileInformationByHandle(file, &information) ||
+        (information.dwFileAttributes & (FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DIRECTORY)) != 0 ||
+        !SetEndOfFile(file))
+        return nullptr;
+    return output;
 }
 
 CommandStatus RunCommand(const std::string& command, const CommandOutput* output)

@@ -138,7 +138,7 @@ private:
 
 short GetFileAttributeDataTime(WStringPtr path, StringPtr selector, std::wstring& text)
 {
-    FILETIME date;
+    FILETIME date{};
     if (short failure = ReadDate(path, selector, date))
         return failure;
     if (!AppendLocalText(date, kDateTextPattern, text))
@@ -148,7 +148,7 @@ short GetFileAttributeDataTime(WStringPtr path, StringPtr selector, std::wstring
 
 short GetFileAttributeDataTime(WStringPtr path, StringPtr selector, int64_t& unixTime)
 {
-    FILETIME date;
+    FILETIME date{};
     if (short failure = ReadDate(path, selector, date))
         return failure;
     unixTime = FileTimeToTime(date);

@@ -28,3 +28,8 @@ std::wstring utf8_to_wstring(const std::string& text)
     MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), &buffer[0], size);
     return std::wstring(buffer.c_str());
 }
+
+std::string PathAsLibraryText(const boost::filesystem::path& path)
+{
+    return wstring_to_utf8(path.native());
+}

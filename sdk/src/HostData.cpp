@@ -15,6 +15,13 @@ void SetText(DataImpl& data, const std::u16string& text)
     data.text.units = text;
 }
 
+void SetText(DataImpl& data, SharedUnits text)
+{
+    data = DataImpl();
+    data.nativeType = fmx::Data::kDTText;
+    data.text.units = text;
+}
+
 static bool SameType(const QuadCharImpl& a, const QuadCharImpl& b)
 {
     return std::memcmp(a.c, b.c, 4) == 0;
@@ -31,7 +38,7 @@ static QuadCharImpl Type(const char* four)
 static std::u16string ShownText(const DataImpl& d)
 {
     switch (d.nativeType) {
-    case fmx::Data::kDTText: return d.text.units;
+    case fmx::Data::kDTText: return d.text.units.get();
     case fmx::Data::kDTNumber:
     case fmx::Data::kDTBoolean: return NumberText(d.number.value);
     case fmx::Data::kDTDate:
@@ -216,6 +223,8 @@ FMX_API bool FM_Data_IsEmpty(const fmx::Data* self, FMX_Err* err)
     const auto* d = impl<DataImpl>(self);
     if (d->nativeType == fmx::Data::kDTBinary)
         return d->binary.streams.empty();
+    if (d->nativeType == fmx::Data::kDTText)
+        return d->text.units.empty();
     return ShownText(*d).empty();
 }
 
@@ -229,7 +238,10 @@ FMX_API const fmx::Text* FM_Data_GetAsText(const fmx::Data* self, FMX_Err* err)
 {
     HOST_ENTRY("Data_GetAsText", nullptr);
     const auto* d = impl<DataImpl>(self);
-    d->textView.units = ShownText(*d);
+    if (d->nativeType == fmx::Data::kDTText)
+        d->textView.units = d->text.units;  // shared, not copied
+    else
+        d->textView.units = ShownText(*d);
     return wrap<fmx::Text>(&d->textView);
 }
 
@@ -238,7 +250,9 @@ FMX_API const fmx::FixPt* FM_Data_GetAsNumber(const fmx::Data* self, FMX_Err* er
     HOST_ENTRY("Data_GetAsNumber", nullptr);
     const auto* d = impl<DataImpl>(self);
     d->numberView = d->number;
-    if (d->nativeType != fmx::Data::kDTNumber && d->nativeType != fmx::Data::kDTBoolean)
+    if (d->nativeType == fmx::Data::kDTText)
+        d->numberView.value = TextNumber(d->text.units);  // read in place, not copied
+    else if (d->nativeType != fmx::Data::kDTNumber && d->nativeType != fmx::Data::kDTBoolean)
         d->numberView.value = TextNumber(ShownText(*d));
     return wrap<fmx::FixPt>(&d->numberView);
 }

@@ -13,8 +13,35 @@
 
 namespace host {
 
+// A text's units, shared by the texts and values that hold the same text until one of them
+// changes it (then it gets a copy of its own): handing a text to a value copies nothing.
+class SharedUnits {
+public:
+    SharedUnits() : mUnits(std::make_shared<std::u16string>()) {}
+    SharedUnits& operator=(std::u16string units)
+    {
+        mUnits = std::make_shared<std::u16string>(std::move(units));
+        return *this;
+    }
+    operator const std::u16string&() const { return *mUnits; }
+    const std::u16string& get() const { return *mUnits; }
+    size_t size() const { return mUnits->size(); }
+    bool empty() const { return mUnits->empty(); }
+    // The units to change, no longer shared with any other holder.
+    std::u16string& Edit()
+    {
+        if (mUnits.use_count() > 1)
+            mUnits = std::make_shared<std::u16string>(*mUnits);
+        return *mUnits;
+    }
+    bool operator==(const SharedUnits& other) const { return *mUnits == *other.mUnits; }
+
+private:
+    std::shared_ptr<std::u16string> mUnits;
+};
+
 struct TextImpl {
-    std::u16string units;
+    SharedUnits units;
 };
 
 struct QuadCharImpl {
@@ -138,6 +165,8 @@ long double TextNumber(const std::u16string& text);
 std::u16string DateTimeText(const DateTimeImpl& value, int32_t nativeType);
 DateTimeImpl TextDateTime(const std::u16string& text);
 void SetText(DataImpl& data, const std::u16string& text);
+// The same, sharing the text's units (held first: `text` may belong to `data` itself).
+void SetText(DataImpl& data, SharedUnits text);
 
 }  // namespace host
 

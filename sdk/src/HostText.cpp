@@ -1,5 +1,6 @@
 // Texts, four-character codes, locales, fixed-point numbers and date-times of the host.
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <cstdio>
 #include <cwctype>
@@ -13,24 +14,25 @@ namespace host {
 
 std::u16string DecodeBytes(const char* s, size_t length, int32_t encoding)
 {
-    std::u16string out;
-    out.reserve(length);
+    // never more units than bytes: written in place, then cut to what was written
+    std::u16string out(length, u'\0');
+    char16_t* put = &out[0];
     const auto* b = reinterpret_cast<const unsigned char*>(s);
     if (encoding != fmx::Text::kEncoding_UTF8) {
         // the host's native encoding: one byte, one character (Latin-1)
         for (size_t i = 0; i < length; ++i)
-            out.push_back(b[i]);
+            *put++ = b[i];
         return out;
     }
     size_t i = 0;
     while (i < length) {
         uint32_t c = b[i];
         if (c < 0x80) {
-            out.push_back(static_cast<char16_t>(c));
+            *put++ = static_cast<char16_t>(c);
             ++i;
             continue;
         }
-        int extra = c < 0x80 ? 0 : (c >> 5) == 6 ? 1 : (c >> 4) == 14 ? 2 : (c >> 3) == 30 ? 3 : -1;
+        int extra = (c >> 5) == 6 ? 1 : (c >> 4) == 14 ? 2 : (c >> 3) == 30 ? 3 : -1;
         bool ok = extra >= 0 && i + extra < length;
         if (ok && extra > 0) {
             c &= (0x3F >> extra);
@@ -41,19 +43,20 @@ std::u16string DecodeBytes(const char* s, size_t length, int32_t encoding)
             ok = ok && c <= 0x10FFFF && !(c >= 0xD800 && c <= 0xDFFF);
         }
         if (!ok) {
-            out.push_back(0xFFFD);  // an invalid byte becomes the replacement character
+            *put++ = 0xFFFD;  // an invalid byte becomes the replacement character
             ++i;
             continue;
         }
         i += static_cast<size_t>(extra) + 1;
         if (c >= 0x10000) {
             c -= 0x10000;
-            out.push_back(static_cast<char16_t>(0xD800 + (c >> 10)));
-            out.push_back(static_cast<char16_t>(0xDC00 + (c & 0x3FF)));
+            *put++ = static_cast<char16_t>(0xD800 + (c >> 10));
+            *put++ = static_cast<char16_t>(0xDC00 + (c & 0x3FF));
         } else {
-            out.push_back(static_cast<char16_t>(c));
+            *put++ = static_cast<char16_t>(c);
         }
     }
+    out.resize(static_cast<size_t>(put - out.data()));
     return out;
 }
 
@@ -62,19 +65,23 @@ std::string EncodeUnits(const std::u16string& units, int32_t encoding)
     return EncodeRange(units.data(), units.size(), encoding);
 }
 
-std::string EncodeRange(const char16_t* units, size_t count, int32_t encoding)
+namespace {
+
+// Hands each byte of the units in `encoding` to `put`, until it answers false.
+template <typename Put>
+void EncodeEach(const char16_t* units, size_t count, int32_t encoding, Put put)
 {
-    std::string out;
-    out.reserve(count);
     if (encoding != fmx::Text::kEncoding_UTF8) {
         for (size_t i = 0; i < count; ++i)
-            out.push_back(units[i] < 256 ? static_cast<char>(units[i]) : '?');
-        return out;
+            if (!put(units[i] < 256 ? static_cast<char>(units[i]) : '?'))
+                return;
+        return;
     }
     for (size_t i = 0; i < count; ++i) {
         uint32_t c = units[i];
         if (c < 0x80) {
-            out.push_back(static_cast<char>(c));
+            if (!put(static_cast<char>(c)))
+                return;
             continue;
         }
         if (c >= 0xD800 && c <= 0xDBFF && i + 1 < count && units[i + 1] >= 0xDC00 && units[i + 1] <= 0xDFFF) {
@@ -83,22 +90,31 @@ std::string EncodeRange(const char16_t* units, size_t count, int32_t encoding)
         } else if (c >= 0xD800 && c <= 0xDFFF) {
             c = 0xFFFD;
         }
-        if (c < 0x80) {
-            out.push_back(static_cast<char>(c));
-        } else if (c < 0x800) {
-            out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-            out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+        bool more = true;
+        if (c < 0x800) {
+            more = put(static_cast<char>(0xC0 | (c >> 6))) && put(static_cast<char>(0x80 | (c & 0x3F)));
         } else if (c < 0x10000) {
-            out.push_back(static_cast<char>(0xE0 | (c >> 12)));
-            out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-            out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+            more = put(static_cast<char>(0xE0 | (c >> 12))) && put(static_cast<char>(0x80 | ((c >> 6) & 0x3F))) &&
+                   put(static_cast<char>(0x80 | (c & 0x3F)));
         } else {
-            out.push_back(static_cast<char>(0xF0 | (c >> 18)));
-            out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
-            out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-            out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+            more = put(static_cast<char>(0xF0 | (c >> 18))) && put(static_cast<char>(0x80 | ((c >> 12) & 0x3F))) &&
+                   put(static_cast<char>(0x80 | ((c >> 6) & 0x3F))) && put(static_cast<char>(0x80 | (c & 0x3F)));
         }
+        if (!more)
+            return;
     }
+}
+
+}  // namespace
+
+std::string EncodeRange(const char16_t* units, size_t count, int32_t encoding)
+{
+    std::string out;
+    out.reserve(count);
+    EncodeEach(units, count, encoding, [&out](char byte) {
+        out.push_back(byte);
+        return true;
+    });
     return out;
 }
 
@@ -118,10 +134,15 @@ long double TextNumber(const std::u16string& text)
 {
     std::string digits;
     bool negative = false, point = false, any = false;
+    // more digits before the point than the largest long double has: the answer is infinite,
+    // whatever follows (what strtold answers for it)
+    size_t whole = 0;
     for (char16_t c : text) {
         if (c >= u'0' && c <= u'9') {
             digits.push_back(static_cast<char>(c));
             any = true;
+            if (!point && (whole > 0 || c != u'0') && ++whole > LDBL_MAX_10_EXP + 1)
+                return negative ? -HUGE_VALL : HUGE_VALL;
         } else if (c == u'.' && !point) {
             digits.push_back('.');
             point = true;
@@ -200,7 +221,7 @@ FMX_API void FM_Text_AssignWithLength(fmx::Text* self, const char* s, fmx::uint3
 FMX_API void FM_Text_AssignUnicodeWithLength(fmx::Text* self, const fmx::uint16* s, fmx::uint32 length, FMX_Err* err)
 {
     HOST_ENTRY("Text_AssignUnicode", );
-    impl<TextImpl>(self)->units.assign(reinterpret_cast<const char16_t*>(s), length);
+    impl<TextImpl>(self)->units = std::u16string(reinterpret_cast<const char16_t*>(s), length);
 }
 
 static std::u16string Slice(const std::u16string& s, fmx::uint32 position, fmx::uint32 size)
@@ -228,7 +249,7 @@ FMX_API void FM_Text_SetText(fmx::Text* self, const fmx::Text* other, fmx::uint3
 FMX_API void FM_Text_AppendText(fmx::Text* self, const fmx::Text* other, fmx::uint32 position, fmx::uint32 size, FMX_Err* err)
 {
     HOST_ENTRY("Text_AppendText", );
-    impl<TextImpl>(self)->units += Slice(impl<TextImpl>(other)->units, position, size);
+    impl<TextImpl>(self)->units.Edit() += Slice(impl<TextImpl>(other)->units, position, size);
 }
 
 FMX_API void FM_Text_GetUnicode(const fmx::Text* self, fmx::uint16* buffer, fmx::uint32 position, fmx::uint32 size, FMX_Err* err)
@@ -244,10 +265,16 @@ FMX_API void FM_Text_GetBytes(const fmx::Text* self, char* buffer, fmx::uint32 b
     HOST_ENTRY("Text_GetBytes", );
     if (bufferSize == 0)
         return;
+    // encoded straight into the buffer, cut off where it is full
     auto part = Range(impl<TextImpl>(self)->units, position, size);
-    std::string bytes = EncodeRange(part.first, part.second, encoding);
-    size_t n = std::min<size_t>(bytes.size(), bufferSize - 1);
-    std::copy(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(n), buffer);
+    size_t n = 0;
+    const size_t room = bufferSize - 1;
+    EncodeEach(part.first, part.second, encoding, [&](char byte) {
+        if (n == room)
+            return false;
+        buffer[n++] = byte;
+        return true;
+    });
     buffer[n] = 0;
 }
 

@@ -65,8 +65,48 @@ TEST_F(ArchiveFunctionTest, NamesTheArchiveAfterTheFileOrArchiveZipForAList)
     EXPECT_EQ(Try("Kestr_Zip", {P("docs/report.pdf")}), Both(kOK));
     EXPECT_EQ(EntryNames(Native("docs/report.pdf.zip")), std::vector<std::string>{"report.pdf"});
     EXPECT_EQ(Try("Kestr_Zip", {P("docs/notes.txt") + "\r" + Ref("other/c.txt")}), Both(kOK));
-    // the first item's folder is the base: the other item climbs out of it
-    EXPECT_EQ(EntryNames(Native("docs/Archive.zip")), (std::vector<std::string>{"notes.txt", "../other/c.txt"}));
+    // the first item's folder is the base; the other item lies outside it and is named from its own
+    EXPECT_EQ(EntryNames(Native("docs/Archive.zip")), (std::vector<std::string>{"notes.txt", "c.txt"}));
+}
+
+// Items outside the archive's folder are stored under their own names, their trees below them, and
+// extract again; of two items that would get one name the first keeps it: a second file is left
+// out, a second folder's files join the first's (and replace those of their names).
+TEST_F(ArchiveFunctionTest, ZipOfItemsOutsideTheArchiveFolderRoundTrips)
+{
+    StartHost();
+    File("one/a.txt", "a");
+    File("one/dir/b.txt", "b");
+    File("two/a.txt", "second a");
+    File("two/dir/b.txt", "second b");
+    File("two/dir/c.txt", "c");
+    fs::create_directories(Native("archives"));
+    const std::string items = P("one/a.txt") + "\r" + P("one/dir") + "\r" + P("two/a.txt") + "\r" + P("two/dir");
+    EXPECT_EQ(Try("Kestr_Zip", {items, P("archives/both.zip")}), Both(kOK));
+    EXPECT_EQ(SortedNames("archives/both.zip"), (std::vector<std::string>{"a.txt", "dir/", "dir/b.txt", "dir/c.txt"}));
+    EXPECT_EQ(ReadEntry(Native("archives/both.zip"), "a.txt"), "a");
+    EXPECT_EQ(ReadEntry(Native("archives/both.zip"), "dir/b.txt"), "second b");
+    EXPECT_EQ(Try("Kestr_Unzip", {P("archives/both.zip"), P("out")}),
+              Both(kOK + "\r" + ReportLines({}, {Ref("out/a.txt"), Ref("out/dir/b.txt"), Ref("out/dir/c.txt")}, {}, {})));
+    EXPECT_EQ(TreeOf(Native("out")), (std::vector<std::string>{"a.txt", "dir", "dir/b.txt", "dir/c.txt"}));
+}
+
+// A file the archive cannot be given (a dangling link in a zipped folder) fails the call with the
+// archive's write failure; the log names the file and the library's reason.
+TEST_F(ArchiveFunctionTest, ZipLogsTheItemThatCouldNotBeRead)
+{
+    StartHost();
+    File("tree/a.txt", "a");
+    std::error_code error;
+    fs::create_symlink(Native("tree/missing.txt"), Native("tree/dangling.txt"), error);
+    if (error)
+        GTEST_SKIP() << "the system lets this test make no links";
+    EXPECT_EQ(Try("Kestr_Zip", {P("tree"), P("tree.zip")}),
+              Both("-062 (Can't write zip archive - " + P("tree.zip") + ")"));
+    const std::string log = Log();
+    const std::string line = "[error] - Zip archive cannot read file: " + P("tree/dangling.txt") + " (";
+    EXPECT_NE(log.find(line), std::string::npos) << log;
+    EXPECT_EQ(log.find("Zip archive cannot read file: " + P("tree/a.txt")), std::string::npos) << log;
 }
 
 TEST_F(ArchiveFunctionTest, ZipChecksItsParameters)
@@ -199,6 +239,23 @@ TEST_F(ArchiveFunctionTest, ZipExtendingReplacesFolderFilesAndKeepsNamedOnes)
     EXPECT_EQ(ReadEntry(Native("a.zip"), "a.txt"), "old a");
     EXPECT_EQ(ReadEntry(Native("a.zip"), "dir/b.txt"), "new b");
 }
+
+#if !defined(_WIN32)
+// A file whose name is not valid text is added by its own path, under the bytes of its name.
+TEST_F(ArchiveFunctionTest, ZipAddsAFileWhoseNameIsNotText)
+{
+    StartHost();
+    File("tree/good.txt", "good");
+    const std::string bad = "bad\xff\xfe.txt";
+    WriteBytes(root / "tree" / bad, "bad bytes");
+    EXPECT_EQ(Try("Kestr_Zip", {P("tree")}), Both(kOK));
+    const std::vector<std::string> names = SortedNames("tree.zip");
+    ASSERT_EQ(names.size(), 2u);
+    EXPECT_EQ(names[0].substr(0, 3), "bad");
+    EXPECT_EQ(names[1], "good.txt");
+    EXPECT_EQ(ReadEntry(Native("tree.zip"), names[0]), "bad bytes");
+}
+#endif
 
 TEST_F(ArchiveFunctionTest, ZipWritesNoArchiveWithoutEntries)
 {

@@ -54,20 +54,34 @@ protected:
 
 }  // namespace
 
-TEST_F(HostileArchiveTest, NamesThatClimbOutOrRootThemselvesAreFailedItems)
+TEST_F(HostileArchiveTest, NamesThatClimbOutOrNameADriveAreFailedItems)
 {
     WriteArchive(Native("hostile.zip"), {{"../x.txt", "x"},
                                          {"docs/../../y.txt", "y"},
                                          {"/abs/z.txt", "z"},
                                          {"C:/w.txt", "w"},
                                          {"c:v.txt", "v"},
+                                         {"/../u.txt", "u"},
+                                         {"/C:/t.txt", "t"},
                                          {"docs/../fine.txt", "f"},
                                          {"ok.txt", "ok"}});
     EXPECT_EQ(Unzip(), kOK + "\r" +
-                           ReportLines({Joined("../x.txt"), Joined("docs/../../y.txt"), Joined("/abs/z.txt"), Joined("C:/w.txt"),
-                                   Joined("c:v.txt")},
-                                  {Ref("dest/docs/../fine.txt"), Ref("dest/ok.txt")}, {}, {}));
-    EXPECT_EQ(TreeOf(Native("dest")), (std::vector<std::string>{"fine.txt", "ok.txt"}));
+                           ReportLines({Joined("../x.txt"), Joined("docs/../../y.txt"), Joined("C:/w.txt"),
+                                        Joined("c:v.txt"), Joined("/../u.txt"), Joined("/C:/t.txt")},
+                                       {Joined("/abs/z.txt"), Ref("dest/docs/../fine.txt"), Ref("dest/ok.txt")}, {}, {}));
+    EXPECT_EQ(TreeOf(Native("dest")), (std::vector<std::string>{"abs", "abs/z.txt", "fine.txt", "ok.txt"}));
+    EXPECT_EQ(FileBytes(Native("dest/abs/z.txt")), "z");
+    ExpectNothingOutside();
+}
+
+// A name beginning with "/" is written below the destination, with its folders.
+TEST_F(HostileArchiveTest, NamesBeginningWithASlashAreWrittenBelowTheDestination)
+{
+    WriteArchive(Native("hostile.zip"), {{"/tmp/x.txt", "x"}, {"/two/y.txt", "y"}, {"/folder/", ""}});
+    EXPECT_EQ(Unzip(), kOK + "\r" + ReportLines({}, {Joined("/tmp/x.txt"), Joined("/two/y.txt")}, {}, {}));
+    EXPECT_EQ(TreeOf(Native("dest")),
+              (std::vector<std::string>{"folder", "tmp", "tmp/x.txt", "two", "two/y.txt"}));
+    EXPECT_EQ(FileBytes(Native("dest/tmp/x.txt")), "x");
     ExpectNothingOutside();
 }
 
@@ -118,19 +132,50 @@ TEST_F(HostileArchiveTest, EntriesWhoseDataDisagreesWithTheirHeadersLeaveNothing
     EXPECT_EQ(FileBytes(Native("dest/ok.txt")), small);
 }
 
-TEST_F(HostileArchiveTest, AZipBombIsNotExpanded)
+// An honest entry that compresses more than a thousand times (a blank disk image) is extracted.
+TEST_F(HostileArchiveTest, AFileOfZerosIsExtracted)
 {
-    const std::string zeros(16 << 20, '\0');
-    WriteArchive(Native("bomb.zip"), {{"bomb.bin", zeros}});
-    const std::vector<EntryFacts> facts = ReadArchive(Native("bomb.zip"));
+    const std::string zeros(60 << 20, '\0');
+    WriteArchive(Native("hostile.zip"), {{"blank.img", zeros}});
+    const std::vector<EntryFacts> facts = ReadArchive(Native("hostile.zip"));
     ASSERT_EQ(facts.size(), 1u);
     ASSERT_GT(facts[0].size, 1000 * facts[0].storedSize);
-    fs::rename(Native("bomb.zip"), Native("hostile.zip"));
-    EXPECT_EQ(Unzip(), kOK + "\r" + ReportLines({Ref("dest/bomb.bin")}, {}, {}, {}));
-    // a header that claims four gigabytes of ten thousand bytes is not believed either
+    EXPECT_EQ(Unzip(), kOK + "\r" + ReportLines({}, {Ref("dest/blank.img")}, {}, {}));
+    EXPECT_EQ(fs::file_size(Native("dest/blank.img")), zeros.size());
+    EXPECT_TRUE(FileBytes(Native("dest/blank.img")) == zeros);
+}
+
+// Two thousand records that all name one entry's data (an overlap bomb), and a record that points
+// beyond the entries' data: each is a failed item, and the honest entries around them extract.
+TEST_F(HostileArchiveTest, EntriesSharingDataOrPointingOutsideAreFailedItems)
+{
+    const std::string data(100 << 10, 'b'), small = "0123456789";
+    std::vector<RawEntry> entries{{"first.txt", Deflated(small), 8, small.size(), Crc32(small)},
+                                  {"bomb-0", Deflated(data), 8, data.size(), Crc32(data)}};
+    std::vector<std::string> failed{Ref("dest/bomb-0")};
+    for (int i = 1; i < 2000; ++i) {
+        entries.push_back({"bomb-" + std::to_string(i), "", 8, data.size(), Crc32(data), 1});
+        failed.push_back(Ref("dest/bomb-" + std::to_string(i)));
+    }
+    entries.push_back({"outside.txt", Deflated(small), 8, small.size(), Crc32(small), -1, true});
+    failed.push_back(Ref("dest/outside.txt"));
+    entries.push_back({"last.txt", Deflated(small), 8, small.size(), Crc32(small)});
+    WriteRawArchive(Native("hostile.zip"), entries);
+    EXPECT_EQ(Unzip(), kOK + "\r" + ReportLines(failed, {Ref("dest/first.txt"), Ref("dest/last.txt")}, {}, {}));
+    EXPECT_EQ(TreeOf(Native("dest")), (std::vector<std::string>{"first.txt", "last.txt"}));
+}
+
+// Entries that claim more than the destination's volume has free are refused before anything is
+// written: ten thousand entries of four gigabytes each, holding ten thousand bytes.
+TEST_F(HostileArchiveTest, AnArchiveClaimingMoreThanTheFreeSpaceIsRefusedAsAWhole)
+{
     const std::string some(10000, 'z');
-    WriteRawArchive(Native("hostile.zip"), {{"huge.bin", Deflated(some), 8, 4000000000ull, Crc32(some)}});
-    EXPECT_EQ(Unzip(), kOK + "\r" + ReportLines({Ref("dest/huge.bin")}, {}, {}, {}));
+    std::vector<RawEntry> entries{{"first.txt", Deflated(some), 8, some.size(), Crc32(some)}};
+    for (int i = 0; i < 10000; ++i)
+        entries.push_back({"huge-" + std::to_string(i), Deflated(some), 8, 4000000000ull, Crc32(some)});
+    WriteRawArchive(Native("hostile.zip"), entries);
+    EXPECT_EQ(Unzip(), "-062 (Can't write file, not enough free space - " + P("dest") + ")\r" +
+                           ReportLines({}, {}, {}, {}));
     EXPECT_TRUE(TreeOf(Native("dest")).empty());
 }
 
@@ -155,5 +200,50 @@ TEST_F(HostileArchiveTest, AFailedWriteIsReportedAndLeavesNoPartOfTheFile)
     EXPECT_EQ(text, "-062 (Can't write file - " + P("dest/big.bin") + ")\r" +
                         ReportLines({Ref("dest/big.bin")}, {Ref("dest/first.txt")}, {}, {}));
     EXPECT_EQ(TreeOf(Native("dest")), std::vector<std::string>{"first.txt"});
+}
+#endif
+
+// A name longer than the system allows (300 bytes) fails alone, with the write failure; the
+// entries after it are extracted.
+TEST_F(HostileArchiveTest, ANameTheSystemRefusesFailsAlone)
+{
+    const std::string name = std::string(300, 'n') + ".txt";
+    WriteArchive(Native("hostile.zip"), {{"first.txt", "1"}, {name, "long"}, {"deep/" + name + "/x.txt", "x"},
+                                         {"last.txt", "3"}});
+    const std::string text = Unzip();
+    EXPECT_EQ(text.substr(0, text.find('\r')), "-062 (Can't write file - " + P("dest/deep/" + name + "/x.txt") + ")");
+    EXPECT_EQ(text.substr(text.find('\r') + 1),
+              ReportLines({Ref("dest/" + name), Ref("dest/deep/" + name + "/x.txt")},
+                          {Ref("dest/first.txt"), Ref("dest/last.txt")}, {}, {}));
+    EXPECT_EQ(FileBytes(Native("dest/last.txt")), "3");
+}
+
+#if !defined(_WIN32)
+// A replacement that cannot be written whole (here: beyond the process's file-size limit) leaves
+// the old file as it was, and nothing beside it.
+TEST_F(HostileArchiveTest, AReplacementThatCannotBeWrittenKeepsTheOldFile)
+{
+    std::string data(1 << 20, '\0');
+    for (size_t i = 0; i < data.size(); ++i)
+        data[i] = static_cast<char>((i * 7919) >> 3);
+    WriteArchive(Native("hostile.zip"), {{"big.bin", data}});
+    for (const char* word : {"replaceSilently", "replaceUpdate"}) {
+        WriteBytes(Native("dest/big.bin"), "the old contents");
+        SetModified(Native("dest/big.bin"), 1000000000);
+        rlimit old{};
+        getrlimit(RLIMIT_FSIZE, &old);
+        rlimit limited = old;
+        limited.rlim_cur = 256 * 1024;
+        auto previous = std::signal(SIGXFSZ, SIG_IGN);
+        setrlimit(RLIMIT_FSIZE, &limited);
+        const std::string text = Call("Kestr_Unzip", {P("hostile.zip"), P("dest"), word}).text;
+        setrlimit(RLIMIT_FSIZE, &old);
+        std::signal(SIGXFSZ, previous);
+        EXPECT_EQ(text, "-062 (Can't write file - " + P("dest/big.bin") + ")\r" +
+                            ReportLines({Ref("dest/big.bin")}, {}, {}, {}))
+            << word;
+        EXPECT_EQ(FileBytes(Native("dest/big.bin")), "the old contents") << word;
+        EXPECT_EQ(TreeOf(Native("dest")), std::vector<std::string>{"big.bin"}) << word;
+    }
 }
 #endif

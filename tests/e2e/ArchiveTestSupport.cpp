@@ -149,8 +149,12 @@ uint32_t Crc32(const std::string& data)
 void WriteRawArchive(const fs::path& archive, const std::vector<RawEntry>& entries)
 {
     std::string bytes, central;
+    std::vector<uint32_t> offsets;
     for (const RawEntry& entry : entries) {
-        const uint32_t offset = static_cast<uint32_t>(bytes.size());
+        uint32_t offset = static_cast<uint32_t>(bytes.size());
+        if (entry.sameDataAs >= 0)
+            offset = offsets.at(static_cast<size_t>(entry.sameDataAs));
+        offsets.push_back(offset);
         const uint32_t claimed = entry.claimedSize > 0xfffffffe ? 0xfffffffe : static_cast<uint32_t>(entry.claimedSize);
         std::string common;
         Put16(common, 20);  // version needed
@@ -163,8 +167,9 @@ void WriteRawArchive(const fs::path& archive, const std::vector<RawEntry>& entri
         Put32(common, claimed);
         Put16(common, static_cast<uint32_t>(entry.name.size()));
         Put16(common, 0);  // extra field
-        bytes += std::string("PK\x03\x04", 4) + common + entry.name + entry.stored;
-        PutCentralEntry(central, 20, common, offset, entry.name);
+        if (entry.sameDataAs < 0)
+            bytes += std::string("PK\x03\x04", 4) + common + entry.name + entry.stored;
+        PutCentralEntry(central, 20, common, entry.pointsPastData ? 0x7fff0000u : offset, entry.name);
     }
     const uint32_t centralOffset = static_cast<uint32_t>(bytes.size());
     bytes += central;

@@ -29,6 +29,8 @@ struct RawEntry {
     uint16_t method = 8;
     uint64_t claimedSize = 0;
     uint32_t crc = 0;
+    int sameDataAs = -1;         // >= 0: no data of its own, its record points at that entry's
+    bool pointsPastData = false; // its record points beyond the entries' data
 };
 void WriteRawArchive(const std::filesystem::path& archive, const std::vector<RawEntry>& entries);
 // An archive beyond 4 GiB in Zip64 form, made as a sparse file: first a stored entry of

@@ -1,9 +1,13 @@
 // Items deeper than the old 260-character path limit through the functions that erase, recycle
 // and flag them, in both builds; and the Windows build's attribute bits, each set on its own.
+#include <algorithm>
+#include <chrono>
 #include <fstream>
+#include <iterator>
 
 #if !defined(_WIN32)
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
@@ -49,13 +53,13 @@ protected:
     // folder: its innermost path lies far beyond the system's path limit. Long names reach the
     // limit within a few levels, so copying up to it stays cheap.
     static const char* Link() { return "a-folder-name-long-enough-that-the-path-limit-comes-after-a-few-dozen-levels"; }
-    static void MakeChain(const fs::path& top, int levels)
+    static void MakeChain(const fs::path& top, int levels, const char* link = Link())
     {
         fs::create_directories(top);
         int folder = ::open(top.c_str(), O_DIRECTORY | O_RDONLY);
         for (int level = 0; level < levels && folder >= 0; ++level) {
-            ::mkdirat(folder, Link(), 0755);
-            int next = ::openat(folder, Link(), O_DIRECTORY | O_RDONLY);
+            ::mkdirat(folder, link, 0755);
+            int next = ::openat(folder, link, O_DIRECTORY | O_RDONLY);
             ::close(folder);
             folder = next;
         }
@@ -65,11 +69,11 @@ protected:
     }
     // Removes such a chain from its end upwards, relative to open folders (a removal by path
     // stops at the limit).
-    static void RemoveChain(const fs::path& top)
+    static void RemoveChain(const fs::path& top, const char* link = Link())
     {
         int folder = ::open(top.c_str(), O_DIRECTORY | O_RDONLY);
         int depth = 0;
-        for (int next; folder >= 0 && (next = ::openat(folder, Link(), O_DIRECTORY | O_RDONLY)) >= 0; ++depth) {
+        for (int next; folder >= 0 && (next = ::openat(folder, link, O_DIRECTORY | O_RDONLY)) >= 0; ++depth) {
             ::close(folder);
             folder = next;
         }
@@ -77,11 +81,20 @@ protected:
         for (; depth > 0; --depth) {
             int parent = ::openat(folder, "..", O_DIRECTORY | O_RDONLY);
             ::close(folder);
-            ::unlinkat(parent, Link(), AT_REMOVEDIR);
+            ::unlinkat(parent, link, AT_REMOVEDIR);
             folder = parent;
         }
         ::close(folder);
         fs::remove_all(top);
+    }
+    // The root moved to memory where the machine has such a folder: thousands of folders on a
+    // disk take seconds.
+    void UseMemoryRoot()
+    {
+        const fs::path memory = "/dev/shm";
+        if (fs::is_directory(memory) && ::access(memory.c_str(), W_OK) == 0)
+            root = memory / root.filename();
+        fs::create_directories(root);
     }
 #endif
     // Items below the root whose names begin with ".kestrune-".
@@ -150,11 +163,7 @@ TEST_F(DeepTreeFunctionTest, ATreeBeyondThePathLimitFailsClearly)
 #if defined(_WIN32)
     GTEST_SKIP() << "folders made relative to open folders are the macOS build's";
 #else
-    // in memory where the machine has such a folder: 5,000 folders on a disk take seconds
-    const fs::path memory = "/dev/shm";
-    if (fs::is_directory(memory) && ::access(memory.c_str(), W_OK) == 0)
-        root = memory / root.filename();
-    fs::create_directories(root);
+    UseMemoryRoot();
     MakeChain(root / "chain", 5000);
     const std::string copied = Call("Kestr_Copy", {Native(root / "chain"), Native(root / "copy")}).text;
     EXPECT_EQ(copied.substr(0, copied.find('\r')), "-050 (Incorrect path)");
@@ -181,24 +190,77 @@ TEST_F(DeepTreeFunctionTest, ANameTooLongFailsAloneAndTheRunGoesOn)
     EXPECT_EQ(LeftoverCopies(), 0u);
 }
 
-// A name that is not valid text fails only its own item in a folder copy (the other pairs still
-// run), and is measured and erased with its folder by its native path.
-TEST_F(DeepTreeFunctionTest, ANameThatIsNoTextFailsOnlyItsOwnItem)
+// Items whose names are not valid text are copied with their folder by their native paths: a
+// file's bytes, permissions and modification time, a folder's contents, a link as a link; the
+// copy is measured and erased by native path too.
+TEST_F(DeepTreeFunctionTest, NamesThatAreNoTextAreCopiedByTheirNativePaths)
 {
 #if defined(_WIN32)
     GTEST_SKIP() << "the Windows build's names are always wide text here";
 #else
-    fs::create_directories(root / "odd");
-    std::ofstream(root / "odd" / "good.txt") << "good";
-    std::ofstream(root / "odd" / "\xff-not-text.txt") << "bad";
+    const fs::path odd = root / "odd", copy = root / "copy";
+    fs::create_directories(odd / "\xfe-folder");
+    std::ofstream(odd / "good.txt") << "good";
+    std::ofstream(odd / "\xff-not-text.txt") << "bad";
+    std::ofstream(odd / "\xfe-folder" / "inner.txt") << "inner";
+    std::ofstream(odd / "\xfe-folder" / "\xfc.txt") << "deeper";
+    fs::create_symlink("good.txt", odd / "\xfd-link");
+    fs::permissions(odd / "\xff-not-text.txt", fs::perms::owner_read | fs::perms::group_read);
+    const auto modified = fs::last_write_time(odd / "\xff-not-text.txt") - std::chrono::hours(48);
+    fs::last_write_time(odd / "\xff-not-text.txt", modified);
     std::ofstream(root / "a.txt") << "a";
-    const std::string text = Call("Kestr_Copy", {Native(root / "odd") + "\r" + Native(root / "a.txt"),
-                                                 Native(root / "copy") + "\r" + Native(root / "b.txt")}).text;
-    EXPECT_EQ(text.substr(0, text.find('\r')), "-050 (Incorrect path)");
+
+    const std::string text = Call("Kestr_Copy", {Native(odd) + "\r" + Native(root / "a.txt"),
+                                                 Native(copy) + "\r" + Native(root / "b.txt")}).text;
+    EXPECT_EQ(text.substr(0, text.find('\r')), "000 (OK)") << text;
     EXPECT_TRUE(fs::exists(root / "b.txt"));
-    EXPECT_EQ(Attribute(root / "odd", "size"), "7");
-    EXPECT_EQ(StatusOf("Kestr_Delete", {Native(root / "odd"), "eraseSilently"}), "000 (OK)");
-    EXPECT_FALSE(fs::exists(root / "odd"));
+    auto bytes = [](const fs::path& file) {
+        std::ifstream in(file, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    EXPECT_EQ(bytes(copy / "\xff-not-text.txt"), "bad");
+    EXPECT_EQ(bytes(copy / "\xfe-folder" / "inner.txt"), "inner");
+    EXPECT_EQ(bytes(copy / "\xfe-folder" / "\xfc.txt"), "deeper");
+    EXPECT_EQ(fs::read_symlink(copy / "\xfd-link"), "good.txt");
+    EXPECT_EQ(fs::status(copy / "\xff-not-text.txt").permissions(), fs::perms::owner_read | fs::perms::group_read);
+    EXPECT_EQ(std::chrono::duration_cast<std::chrono::seconds>(fs::last_write_time(copy / "\xff-not-text.txt") - modified).count(), 0);
+    EXPECT_EQ(Attribute(copy, "size"), Attribute(odd, "size"));
+    EXPECT_EQ(StatusOf("Kestr_Delete", {Native(copy), "eraseSilently"}), "000 (OK)");
+    EXPECT_FALSE(fs::exists(copy));
     EXPECT_EQ(LeftoverCopies(), 0u);
+#endif
+}
+
+// Erasing a chain of 1,500 folders keeps only a few of them open: it succeeds under an open-file
+// limit far below its depth, within the path limit and beyond it.
+TEST_F(DeepTreeFunctionTest, DeepChainsAreErasedWithFewFoldersOpen)
+{
+#if defined(_WIN32)
+    GTEST_SKIP() << "folders made relative to open folders are the macOS build's";
+#else
+    struct rlimit was;
+    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &was), 0);
+    struct Restore {
+        rlimit limit;
+        ~Restore() { ::setrlimit(RLIMIT_NOFILE, &limit); }
+    } restore{was};
+    struct rlimit lowered = was;
+    lowered.rlim_cur = std::min<rlim_t>(was.rlim_cur, 1024);
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &lowered), 0);
+    UseMemoryRoot();
+    const struct {
+        const char* chain;
+        const char* link;
+    } cases[] = {{"within-the-path-limit", "d"}, {"beyond-the-path-limit", Link()}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.chain);
+        MakeChain(root / c.chain, 1500, c.link);
+        std::ofstream(root / "neighbour.txt") << "stays";
+        EXPECT_EQ(StatusOf("Kestr_Delete", {Native(root / c.chain), "eraseSilently"}), "000 (OK)");
+        EXPECT_FALSE(fs::exists(fs::symlink_status(root / c.chain)));
+        EXPECT_TRUE(fs::exists(root / "neighbour.txt"));
+        RemoveChain(root / c.chain, c.link);
+    }
+    fs::remove_all(root);
 #endif
 }

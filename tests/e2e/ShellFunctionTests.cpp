@@ -6,6 +6,10 @@
 #include <set>
 #include <thread>
 
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
+
 #include "E2ETestSupport.h"
 #include "LaunchFunctionTest.h"
 #include "TestPlatform.h"
@@ -242,6 +246,38 @@ TEST_F(ShellFunctionTest, AnOutputFileThatCannotBeMadeRunsNothing)
     EXPECT_TRUE(LogHas("Function Kestr_ExecuteShell finished"));
     EXPECT_EQ(ShellResult("blocked"), Outcome("(none)", "-099 (Unknown Error)"));
 }
+
+TEST_F(ShellFunctionTest, ALinkAtTheOutputNameIsRefused)
+{
+    std::ofstream(root / "victim.txt", std::ios::binary) << "precious";
+    std::error_code error;
+    fs::create_symlink(root / "victim.txt", temp / "planted.tmp", error);
+    if (error || !fs::is_symlink(fs::symlink_status(temp / "planted.tmp")))
+        GTEST_SKIP() << "no symbolic link can be made here";
+    EXPECT_EQ(Shell(MakeFolder("ran"), 0, "planted"), Outcome("(none)", "-099 (Unknown Error)"));
+    EXPECT_EQ(Shell("echo hi", 500, "planted"), Outcome("(none)", "-099 (Unknown Error)"));
+    EXPECT_FALSE(fs::exists(root / "ran"));
+    EXPECT_EQ(ReadFile(root / "victim.txt"), "precious");
+    EXPECT_TRUE(fs::is_symlink(fs::symlink_status(temp / "planted.tmp")));
+}
+
+#ifndef _WIN32
+TEST_F(ShellFunctionTest, AnOutputFileIsNeverWritableByOthers)
+{
+    // an existing file keeps its own permissions; a new one is not opened to others by the mask
+    std::ofstream(temp / "kept.tmp", std::ios::binary) << "old";
+    fs::permissions(temp / "kept.tmp", fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::replace);
+    mode_t mask = umask(0);
+    Outcome kept = Shell("echo hi", 0, "kept");
+    Outcome fresh = Shell("echo hi", 0, "fresh");
+    umask(mask);
+    EXPECT_EQ(kept, Outcome("hi\n", kOK));
+    EXPECT_EQ(fresh, Outcome("hi\n", kOK));
+    EXPECT_EQ(fs::status(temp / "kept.tmp").permissions(), fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(fs::status(temp / "fresh.tmp").permissions() & (fs::perms::group_write | fs::perms::others_write),
+              fs::perms::none);
+}
+#endif
 
 TEST_F(ShellFunctionTest, AnOutputNeverMadeIsNotFound)
 {

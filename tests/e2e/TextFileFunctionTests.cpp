@@ -1,7 +1,9 @@
 // Kestr_GetTextFile and Kestr_WriteTextFile through the host simulator.
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <future>
 #include <thread>
 
@@ -267,24 +269,60 @@ TEST_F(TextFileFunctionTest, OverwritingKeepsPermissionsAndWritesThroughALink)
     EXPECT_EQ(OtherItems(home / "w", {"target.txt", "link.txt"}), std::vector<std::string>());
 }
 
-TEST_F(TextFileFunctionTest, AnOverwriteThatFailsKeepsTheOldText)
+#endif
+
+namespace {
+
+// Runs `work` while no file may grow past a few kilobytes (a write past the limit fails); false
+// when the limit is not set here.
+#ifndef _WIN32
+bool UnderFileSizeLimit(const std::function<void()>& work)
 {
-    WriteBytes("a.txt", "the old text");
-    // a file-size limit makes the write fail part way
     struct rlimit before;
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &before), 0);
+    if (getrlimit(RLIMIT_FSIZE, &before) != 0)
+        return false;
     struct rlimit limited = before;
     limited.rlim_cur = 4096;
     auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
-    kshost::CallResult r = Write(std::string(100000, 'n'), "a.txt", "overwrite");
+    if (setrlimit(RLIMIT_FSIZE, &limited) != 0)
+        return false;
+    work();
     setrlimit(RLIMIT_FSIZE, &before);
     std::signal(SIGXFSZ, oldHandler);
-    EXPECT_EQ(r.text, "-052 (Failed to open file)");
-    EXPECT_EQ(Bytes("a.txt"), "the old text");
-    EXPECT_EQ(OtherItems(home, {"a.txt", "Documents"}), std::vector<std::string>());
+    return true;
+}
+#else
+// Wine takes the limit from the process that starts it: the test run starts this case alone under
+// one and says so (tests/CMakeLists.txt).
+bool UnderFileSizeLimit(const std::function<void()>& work)
+{
+    if (!std::getenv("KESTRUNE_FILE_SIZE_LIMITED"))
+        return false;
+    work();
+    return true;
 }
 #endif
+
+}  // namespace
+
+TEST_F(TextFileFunctionTest, AWriteThatFailsPartWayKeepsTheOldText)
+{
+    for (const char* control : {"overwrite", "append", "appendLine"}) {
+        SCOPED_TRACE(control);
+        WriteBytes("a.txt", "the old text");
+        kshost::CallResult r, fresh;
+        bool limited = UnderFileSizeLimit([&] {
+            r = Write(std::string(100000, 'n'), "a.txt", control);
+            fresh = Write(std::string(100000, 'n'), "new.txt", control);
+        });
+        if (!limited)
+            GTEST_SKIP() << "no file-size limit here";
+        EXPECT_EQ(r.text, "-052 (Failed to open file)");
+        EXPECT_EQ(fresh.text, "-052 (Failed to open file)");
+        EXPECT_EQ(Bytes("a.txt"), "the old text");
+        EXPECT_EQ(OtherItems(home, {"a.txt", "Documents"}), std::vector<std::string>());
+    }
+}
 
 TEST_F(TextFileFunctionTest, EachCallWritesWithTheEncodingItNames)
 {

@@ -57,3 +57,32 @@ TEST_F(UnprivilegedItemTest, AMovedItemWhoseSourceCannotBeRemovedIsListedAsFaile
     EXPECT_EQ(ReadFile(home / "locked/a.txt"), "a");
     EXPECT_NE(Log().find("[error] - -58 - failed to remove source"), std::string::npos);
 }
+
+// A folder that cannot be emptied deep in a chain (beyond the folders an erasure keeps open):
+// everything else is erased, the call answers the failure, and it ends.
+TEST_F(UnprivilegedItemTest, ADeepFolderThatCannotBeEmptiedFailsTheErasureOfItsChainAlone)
+{
+    auto chain = [this](int depth) {
+        fs::path folder = home / "top";
+        for (int level = 0; level < depth; ++level)
+            folder /= "d";
+        return folder;
+    };
+    fs::create_directories(chain(200));
+    for (int depth : {10, 100, 180}) {
+        std::ofstream(chain(depth) / "file.txt") << "f";
+        fs::create_directory(chain(depth) / "folder");
+        std::ofstream(chain(depth) / "folder/inner.txt") << "i";
+    }
+    fs::create_directory(chain(150) / "locked");
+    std::ofstream(chain(150) / "locked/kept.txt") << "kept";
+    GiveToUnprivilegedUser(home);
+    fs::permissions(chain(150) / "locked", fs::perms::owner_read | fs::perms::owner_exec);
+    const std::string answer = Unprivileged("Kestr_Delete", {(home / "top").string(), "eraseSilently"});
+    EXPECT_EQ(answer.substr(0, answer.find('\r')), "-058 (Access denied)");
+    EXPECT_EQ(ReadFile(chain(150) / "locked/kept.txt"), "kept");
+    for (int depth : {10, 100, 180})
+        EXPECT_FALSE(fs::exists(chain(depth) / "file.txt") || fs::exists(chain(depth) / "folder")) << depth;
+    EXPECT_FALSE(fs::exists(chain(151)));
+    fs::permissions(chain(150) / "locked", fs::perms::owner_all);
+}

@@ -94,66 +94,79 @@ Inputs InputsOf(const Argument&... arguments)
 
 // ---- Out values of a scripted call
 
-static void GiveOut(const Script& script, std::wstring& out)
+// a code given out (as CreateOutputDescriptor's) is the call's
+static void GiveOut(const Script&, short code, short& out)
+{
+    out = code;
+}
+
+static void GiveOut(const Script& script, short, std::wstring& out)
 {
     if (script.text)
         out = *script.text;
 }
 
-static void GiveOut(const Script& script, bool& out)
+static void GiveOut(const Script& script, short, bool& out)
 {
     if (script.flag)
         out = *script.flag;
 }
 
-static void GiveOut(const Script& script, int64_t& out)
+static void GiveOut(const Script& script, short, int64_t& out)
 {
     if (script.number)
         out = *script.number;
 }
 
-static void GiveOut(const Script& script, std::vector<unsigned char>& out)
+static void GiveOut(const Script& script, short, uint64_t& out)
+{
+    if (script.number)
+        out = static_cast<uint64_t>(*script.number);
+}
+
+static void GiveOut(const Script& script, short, std::vector<unsigned char>& out)
 {
     if (script.bytes)
         out = *script.bytes;
 }
 
-static void GiveOut(const Script& script, std::vector<std::wstring>& out)
+static void GiveOut(const Script& script, short, std::vector<std::wstring>& out)
 {
     if (script.texts)
         out.insert(out.end(), script.texts->begin(), script.texts->end());
 }
 
-static void GiveOut(const Script& script, bool* out)
+static void GiveOut(const Script& script, short code, bool* out)
 {
     if (out)
-        GiveOut(script, *out);
+        GiveOut(script, code, *out);
 }
 
-static void GiveOut(const Script& script, std::wstring* out)
+static void GiveOut(const Script& script, short code, std::wstring* out)
 {
     if (out)
-        GiveOut(script, *out);
+        GiveOut(script, code, *out);
 }
 
 // the layout is not scrolled
-static void GiveOut(const Script&, Point& out)
+static void GiveOut(const Script&, short, Point& out)
 {
     out = Point();
 }
 
 // an input
 template <class T>
-void GiveOut(const Script&, const T&)
+void GiveOut(const Script&, short, const T&)
 {
 }
 
 struct Outs {
     const Script& script;
+    short code;
     template <class... Argument>
     void operator()(Argument&... arguments) const
     {
-        (GiveOut(script, arguments), ...);
+        (GiveOut(script, code, arguments), ...);
     }
 };
 
@@ -180,6 +193,16 @@ struct Answer<void> {
 template <>
 struct Answer<WStringPtr> {
     static WStringPtr Of(short, const Script& script) { return MakeWStringPtr(script.text.value_or(L"")); }
+};
+
+template <>
+struct Answer<int> {
+    static int Of(short, const Script&) { return -1; }
+};
+
+template <>
+struct Answer<KSLinkStatus> {
+    static KSLinkStatus Of(short code, const Script&) { return static_cast<KSLinkStatus>(code); }
 };
 
 template <>
@@ -243,16 +266,16 @@ Real<Function> Pass(Function* function)
 }  // namespace fake
 
 #define KS_SERVICE(result, name, parameters)
-#define KS_OPERATION(result, name, label, parameters, arguments, recorded)                              \
-    result name parameters                                                                               \
-    {                                                                                                    \
-        const fake::Inputs inputs = fake::InputsOf recorded;                                             \
-        const std::optional<short> code = fake::Record(label, inputs.texts, inputs.addresses);          \
-        const fake::Script& script = fake::ScriptOf(label);                                              \
-        if (!code && !script.GivesValues())                                                              \
-            return fake::Pass<result parameters>(ksreal_##name) arguments;                               \
-        fake::Outs{script} arguments;                                                                    \
-        return fake::Answer<result>::Of(code.value_or(kserr::kNoError), script);                         \
+#define KS_OPERATION(result, name, label, parameters, arguments, recorded)                                           \
+    result name parameters                                                                                           \
+    {                                                                                                                \
+        const fake::Inputs fakeInputs = fake::InputsOf recorded;                                                     \
+        const std::optional<short> fakeCode = fake::Record(label, fakeInputs.texts, fakeInputs.addresses);           \
+        const fake::Script& fakeScript = fake::ScriptOf(label);                                                      \
+        if (!fakeCode && !fakeScript.GivesValues())                                                                  \
+            return fake::Pass<result parameters>(ksreal_##name) arguments;                                           \
+        fake::Outs{fakeScript, fakeCode.value_or(kserr::kNoError)} arguments;                                        \
+        return fake::Answer<result>::Of(fakeCode.value_or(kserr::kNoError), fakeScript);                             \
     }
 #include "KSPlatformOperations.def"
 #undef KS_SERVICE

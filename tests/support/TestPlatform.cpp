@@ -11,6 +11,7 @@
 #if defined(_WIN32)
 #include <process.h>
 #include <windows.h>
+#include <psapi.h>
 #else
 #include <pwd.h>
 #include <signal.h>
@@ -72,6 +73,30 @@ int ProcessId()
     return _getpid();
 #else
     return ::getpid();
+#endif
+}
+
+long PeakMemoryKilobytes()
+{
+#if defined(_WIN32)
+    PROCESS_MEMORY_COUNTERS counters = {};
+    if (!GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof counters))
+        return 0;
+    return static_cast<long>(counters.PeakWorkingSetSize / 1024);
+#else
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmHWM:", 0) == 0)
+            return std::atol(line.c_str() + 6);
+    return 0;
+#endif
+}
+
+void ResetPeakMemory()
+{
+#if !defined(_WIN32)
+    std::ofstream("/proc/self/clear_refs") << "5";
 #endif
 }
 

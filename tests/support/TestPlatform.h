@@ -25,6 +25,10 @@ void SetEnvironment(const char* name, const std::string& value);
 // Makes `folder` the user's home folder as the plug-in looks it up.
 void SetHomeFolder(const std::filesystem::path& folder);
 int ProcessId();
+// The most memory this process has held at once since it began or since the last reset, in
+// kilobytes (resident memory; the peak working set on Windows, which is never reset).
+long PeakMemoryKilobytes();
+void ResetPeakMemory();
 // The login name of the user running the tests, as the system gives it.
 std::string LoginName();
 // Sets the process's time zone (TZ) for the C library's local time.

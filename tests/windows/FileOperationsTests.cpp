@@ -179,3 +179,24 @@ TEST_F(WindowsFileOperationsTest, RecyclesFilesFoldersAndDeepTrees)
     EXPECT_TRUE(ExistsWhole(leafInTrash));
     EXPECT_TRUE(witness.StillThere());
 }
+
+// What stands at a path, a reparse point not followed: a symbolic link or a junction made through
+// the system is a link, whatever it points at.
+TEST_F(WindowsFileOperationsTest, LinkStatusSeesReparsePoints)
+{
+    MakeFolder(L"real");
+    MakeFile(L"real\\f.txt");
+    EXPECT_EQ(GetLinkStatus(Path(L"real").wstring()), KSLinkStatus::Folder);
+    EXPECT_EQ(GetLinkStatus(Path(L"real\\f.txt").wstring()), KSLinkStatus::Other);
+    EXPECT_EQ(GetLinkStatus(Path(L"missing").wstring()), KSLinkStatus::Missing);
+    EXPECT_EQ(GetLinkStatus(Path(L"missing\\deeper.txt").wstring()), KSLinkStatus::Missing);
+    const fs::path link = Path(L"link");
+    // wine answers success and makes nothing
+    if (!CreateSymbolicLinkW(link.c_str(), Path(L"real").c_str(),
+                             SYMBOLIC_LINK_FLAG_DIRECTORY | SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE) ||
+        AttributesOf(link) == INVALID_FILE_ATTRIBUTES)
+        GTEST_SKIP() << "the system makes no symbolic link here";
+    EXPECT_EQ(GetLinkStatus(link.wstring()), KSLinkStatus::Link);
+    EXPECT_EQ(GetLinkStatus((link / L"f.txt").wstring()), KSLinkStatus::Other);
+    RemoveDirectoryW(link.c_str());
+}

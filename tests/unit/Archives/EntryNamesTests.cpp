@@ -1,8 +1,11 @@
 // Entry names of zip archives: made from paths, passed over, and kept inside their destination.
+#include <vector>
+
 #include <boost/filesystem/path.hpp>
 #include <gtest/gtest.h>
 
 #include "KSEntryNames.h"
+#include "KSZipLayout.h"
 #include "KSZlib.h"
 
 namespace fs = boost::filesystem;
@@ -36,12 +39,50 @@ TEST(ArchiveEntryNames, NamesPassedOver)
         EXPECT_FALSE(IsPassedOverWhenExtracting(name)) << name;
 }
 
+TEST(ArchiveEntryNames, NamesBeginningWithSlashesGoBelowTheDestination)
+{
+    const struct {
+        const char* name;
+        const char* below;
+    } cases[] = {{"/tmp/x.txt", "tmp/x.txt"}, {"//x", "x"}, {"a/b", "a/b"}, {"/", ""}, {"", ""}, {"\\x", "\\x"}};
+    for (const auto& c : cases)
+        EXPECT_EQ(NameBelowDestination(c.name), c.below) << c.name;
+}
+
 TEST(ArchiveEntryNames, RootedNames)
 {
-    for (const char* name : {"/abs/x", "\\abs\\x", "C:/x", "c:x", "Z:"})
+    for (const char* name : {"\\abs\\x", "C:/x", "c:x", "Z:"})
         EXPECT_TRUE(IsRootedName(name)) << name;
-    for (const char* name : {"", "x", "a/b:c", "1:x", "docs/../x"})
+    for (const char* name : {"", "x", "a/b:c", "1:x", "docs/../x", "tmp/x.txt"})
         EXPECT_FALSE(IsRootedName(name)) << name;
+}
+
+TEST(ArchiveEntryNames, RelativePathsStayingInsideWithoutClimbingOut)
+{
+    const fs::path dest = fs::path("/d") / "dest";
+    const struct {
+        const char* name;
+        bool stays;
+    } cases[] = {{"a.txt", true},          {"docs/..", false},      {"docs/../a.txt", true}, {"../x.txt", false},
+                 {"docs/../../x.txt", false}, {"", false},          {".", false},            {"./a", true},
+                 {"a/./b/", true},         {"a/b/../../c", true},  {"a/b/../..", false},    {"..", false},
+                 {"x/../../dest/y", false}};
+    for (const auto& c : cases) {
+        const fs::path relative(c.name);
+        EXPECT_EQ(StaysInside(relative), c.stays) << c.name;
+        if (c.stays) {
+            EXPECT_TRUE(LiesInside(dest / relative, dest)) << c.name;
+        }
+    }
+}
+
+TEST(ArchiveEntryNames, RelativePathsThatClimbOut)
+{
+    EXPECT_TRUE(ClimbsOut(fs::path("..") / "x"));
+    EXPECT_TRUE(ClimbsOut(fs::path("..")));
+    EXPECT_FALSE(ClimbsOut(fs::path("x") / ".." / "y"));
+    EXPECT_FALSE(ClimbsOut(fs::path("..x")));
+    EXPECT_FALSE(ClimbsOut(fs::path()));
 }
 
 TEST(ArchiveEntryNames, TargetsStrictlyInsideTheirFolder)
@@ -64,16 +105,23 @@ TEST(ArchiveEntryNames, TargetsStrictlyInsideTheirFolder)
         EXPECT_EQ(LiesInside(c.target, dest), c.inside) << c.target;
 }
 
-TEST(ArchiveEntryNames, ExpansionBeyondAThousandTimesAboveOneMebibyte)
+TEST(ArchiveEntryNames, EntriesSharingDataOrOutsideTheArchiveAreUnsound)
 {
-    const uint64_t mebibyte = 1 << 20;
-    EXPECT_FALSE(ExpandsBeyondLimit(0, 0));
-    EXPECT_FALSE(ExpandsBeyondLimit(mebibyte, 0));  // small entries are let through
-    EXPECT_TRUE(ExpandsBeyondLimit(mebibyte + 1, 0));
-    EXPECT_TRUE(ExpandsBeyondLimit(16 * mebibyte, 16 * mebibyte / 1000 - 1));
-    EXPECT_FALSE(ExpandsBeyondLimit(16 * mebibyte, 16 * mebibyte / 1000 + 1));
-    EXPECT_FALSE(ExpandsBeyondLimit(UINT64_MAX, UINT64_MAX));
-    EXPECT_TRUE(ExpandsBeyondLimit(UINT64_MAX, UINT64_MAX / 1001));
+    const struct {
+        const char* what;
+        std::vector<KSEntryRange> ranges;
+        std::vector<bool> unsound;
+    } cases[] = {
+        {"side by side", {{0, 40}, {40, 90}, {90, 100}}, {false, false, false}},
+        {"out of order", {{90, 100}, {0, 40}, {40, 90}}, {false, false, false}},
+        {"one entry named twice", {{0, 40}, {0, 40}, {40, 50}}, {true, true, false}},
+        {"one inside another", {{0, 100}, {10, 20}, {100, 120}}, {true, true, false}},
+        {"a chain of overlaps", {{0, 30}, {20, 50}, {45, 60}, {60, 70}}, {true, true, true, false}},
+        {"outside", {{0, 40}, {40, 40, true}}, {false, true}},
+        {"none", {}, {}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(UnsoundEntries(c.ranges), c.unsound) << c.what;
 }
 
 TEST(ArchiveEntryNames, DeflateLevelsOfTheCompressionKeywords)

@@ -10,6 +10,7 @@
 #include "KSExternalFunctions.h"
 #include "KSResultListHolder.h"
 #include "KSStatusDialog.h"
+#include "KSTemporaryNames.h"
 #include "KSZlib.h"
 #include "UnitTestSupport.h"
 
@@ -192,4 +193,82 @@ TEST_F(ZipEngineTest, CountAddsToTheCount)
     EXPECT_EQ(count, 8);
     EXPECT_EQ(CountFilesInZip(U8(dir / "missing.zip"), count), kserr::kIncorrectPath);
     EXPECT_EQ(count, 8);
+}
+
+// The free space of the destination's volume, as the platform answers it, decides before anything
+// is written whether the entries' declared sizes fit.
+TEST_F(ZipEngineTest, UnzipRefusesAnArchiveLargerThanTheFreeSpace)
+{
+    MakeArchive(dir / "a.zip", {{"a.txt", std::string(60, 'a')}, {"docs/", ""}, {"docs/b.txt", std::string(40, 'b')}});
+    const struct {
+        int64_t free;
+        short status;
+        std::vector<std::string> written;
+    } cases[] = {{99, kserr::kCannotWriteFile, {}}, {100, 0, {"a.txt", "b.txt"}}};
+    for (const auto& c : cases) {
+        fs::remove_all(dir / "out");
+        fake::On("GetVolumeFreeSpace").number = c.free;
+        std::wstring message = L"000 (OK)";
+        EXPECT_EQ(Unzip(dir / "a.zip", dir / "out", "", message), c.status) << c.free;
+        std::vector<std::string> written;
+        if (fs::exists(dir / "out")) {
+            for (const auto& entry : fs::recursive_directory_iterator(dir / "out")) {
+                if (entry.is_regular_file())
+                    written.push_back(U8(entry.path().filename()));
+            }
+        }
+        std::sort(written.begin(), written.end());
+        EXPECT_EQ(written, c.written) << c.free;
+        if (c.status != 0) {
+            EXPECT_EQ(message, L"-062 (Can't write file, not enough free space - " + W(dir / "out") + L")");
+        }
+    }
+    // the free space is asked of the nearest folder that exists
+    EXPECT_EQ(Texts("GetVolumeFreeSpace", 0), (std::vector<std::wstring>{W(dir), W(dir)}));
+}
+
+// A link (on Windows any reparse point) on the way to an entry, as the platform reports it, is
+// never written through.
+TEST_F(ZipEngineTest, UnzipWritesNothingThroughWhatThePlatformCallsALink)
+{
+    MakeArchive(dir / "a.zip", {{"lnk/evil.txt", "e"}, {"lnk", "over"}, {"ok.txt", "ok"}});
+    fs::create_directories(dir / "out" / "lnk");
+    fake::On("GetLinkStatus").answerForName[L"lnk"] = static_cast<short>(KSLinkStatus::Link);
+    std::wstring message = L"000 (OK)";
+    EXPECT_EQ(Unzip(dir / "a.zip", dir / "out", "replaceSilently", message), 0);
+    EXPECT_FALSE(fs::exists(dir / "out" / "lnk" / "evil.txt"));
+    EXPECT_TRUE(fs::is_directory(dir / "out" / "lnk"));
+    EXPECT_TRUE(fs::exists(dir / "out" / "ok.txt"));
+    std::wstring report;
+    KSResultListHolder::Instance().GetTextFromLists(report);
+    // two failed items (the entry below the link and the one at it), then one processed
+    EXPECT_NE(report.find(L"\r7 1 (Processed items) \r"), std::wstring::npos) << LogText(report);
+    EXPECT_NE(report.find(L"evil.txt\r"), std::wstring::npos) << LogText(report);
+}
+
+// A replacement is written beside the old file and takes its place only once complete: a write
+// that fails leaves the old file and nothing else; a name the system refuses fails alone.
+TEST_F(ZipEngineTest, UnzipReplacesOnlyWithACompleteFile)
+{
+    MakeArchive(dir / "a.zip", {{"a.txt", "new"}, {"b.txt", "b"}});
+    MakeFile(dir / "out" / "a.txt", "old");
+    fake::On("GetFileAttributeDataTime:time").number = 0;  // older than the entry
+    fake::On("CreateOutputDescriptor").answerOfCall = {{1, kserr::kDiskFull}};
+    std::wstring message = L"000 (OK)";
+    EXPECT_EQ(Unzip(dir / "a.zip", dir / "out", "replaceUpdate", message), kserr::kCannotWriteFile);
+    EXPECT_EQ(fs::file_size(dir / "out" / "a.txt"), 3u);
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir / "out"), fs::directory_iterator()), 1);
+    const std::vector<fake::Call> opened = fake::CallsOf("CreateOutputDescriptor");
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_TRUE(KSIsTemporaryName(fs::path(opened[0].arguments[0]).filename().wstring())) << LogText(opened[0].arguments[0]);
+    EXPECT_EQ(fs::path(opened[0].arguments[0]).parent_path(), dir / "out");
+
+    fake::Reset();
+    KSResultListHolder::Instance().Clear();
+    fake::On("CreateOutputDescriptor").answerOfCall = {{1, kserr::kIncorrectPath}};
+    message = L"000 (OK)";
+    EXPECT_EQ(Unzip(dir / "a.zip", dir / "fresh", "", message), kserr::kCannotWriteFile);
+    EXPECT_EQ(message, L"-062 (Can't write file - " + W(dir / "fresh" / "a.txt") + L")");
+    EXPECT_FALSE(fs::exists(dir / "fresh" / "a.txt"));
+    EXPECT_TRUE(fs::exists(dir / "fresh" / "b.txt"));
 }

@@ -303,6 +303,28 @@ TEST_F(PathConversion, PathOrReferenceToText)
     ExpectRefusals({L"", L"filewin:/C:/a.txt", L"imagewin:/C:/x.jpg"}, GetFilePathAsFileRefFromPathOrRef);
 }
 
+TEST_F(PathConversion, TextsWithALoneSurrogateAreNoPaths)
+{
+    // a host text may hold half a surrogate pair, which no UTF-8 path can; dropped, "filemac:/Macintosh HD/"
+    // and half a pair named the root folder
+    const std::wstring half(1, static_cast<wchar_t>(0xDA6C));
+    const std::vector<std::wstring> texts = {L"notes" + half + L".txt", L"file:" + half, Native("a.txt") + half,
+                                             L"filemac:/Macintosh HD/" + half};
+    ExpectRefusals(texts, PathOrReferenceToNative);
+    ExpectRefusals(texts, GetFilePathAsFileRefFromPathOrRef);
+    for (const std::wstring& text : texts)
+        EXPECT_FALSE(IsRelativeNativePath(text)) << LogText(text);
+}
+
+TEST_F(PathConversion, NamesTooLongForTheSystemStillConvert)
+{
+    // the system refuses to look at a name of more than 255 bytes; such an item is no folder
+    const std::wstring path = Native(std::string(300, 'n') + ".txt");
+    ExpectConversions({{path, L"filemac:" + OnBoot(path)}},
+                      [](std::wstring& text, const std::wstring& native) { return GetFilePathAsFileRef(text, native); });
+    ExpectConversions({{path, L"filemac:" + OnBoot(path)}}, GetFilePathAsFileRefFromPathOrRef);
+}
+
 TEST_F(PathConversion, MakeAbsolute)
 {
     namespace bfs = boost::filesystem;
