@@ -13,6 +13,7 @@
 #include "KSFileSystemHelpers.h"
 #include "KSHostFacts.h"
 #include "KSLogger.h"
+#include "KSPathConversion.h"
 #include "KSResultListHolder.h"
 #include "KSStatusDialog.h"
 #include "KSTemporaryNames.h"

@@ -4,10 +4,12 @@
 // An operation that takes a text as an owning pointer owns it from the call on.
 // An operation a build cannot offer answers kserr::kNotSupported; such forms live in the build's
 // KSMacUnsupported.cpp or KSWinUnsupported.cpp.
-// Two groups: the services (start-up, facts, resources, errors, texts, host path texts), and from
-// "Attributes" on the operations that act on items, volumes, the host window and the user. Each
-// build keeps them in two libraries (kestrune_platform_services, kestrune_platform); unit tests may
-// link the recording fakes of tests/fakes in place of the second. No service calls an operation.
+// The list is one table, KSPlatformOperations.def, one row per operation in two groups: the
+// services (start-up, facts, resources, errors, texts, host paths), and the operations that act
+// on items, volumes, the host window and the user. Each build keeps them in two libraries
+// (kestrune_platform_services, kestrune_platform); unit tests may wrap the second in the
+// recording fakes of tests/fakes. No service calls an operation.
+// A new operation: its row in the table, and its form in both layers.
 #pragma once
 
 #include <cstdint>
@@ -19,6 +21,7 @@
 #include <boost/filesystem/directory.hpp>
 
 #include "KSHostRecords.h"
+#include "KSPathDisk.h"
 #include "fmx/FMXValues.h"
 
 typedef std::unique_ptr<std::wstring> WStringPtr;
@@ -33,203 +36,15 @@ inline StringPtr MakeStringPtr(const std::string& s)
     return StringPtr(new std::string(s));
 }
 
-// ---- Start-up, facts of the build, resources
-
-void InitialiseForPlatform();
-std::string GetUserName();
-// "Mac OS X" or "Windows".
-const char* GetPlatformName();
-// The line end inside the function registry's multi-line texts: CR, or CR LF on Windows.
-const char* GetRegistryLineEnd();
-// Whether the progress window still offers its cancel button after a status dialog set-up: the
-// macOS window never does, the Windows one when the set-up asked for it.
-bool ProgressWindowKeepsCancelAfterSetup();
-// What the function registry offers besides the functions of both builds: the functions marked
-// WINDOWS (the SQL function; the Windows build offers them), and the functions that are built and
-// not registered (the macOS build carries them).
-bool OffersWindowsOnlyFunctions();
-bool CarriesUnregisteredFunctions();
-
-// The resource text of `id` for the resource-string map; false when the build has none to store.
-bool LoadResourceText(unsigned short id, std::wstring& text);
-// Resource ids the build loads under their own id after the shared ones (none on macOS).
-std::vector<unsigned short> PlatformResourceIds();
-// Copies host string `resourceId` of `table` ("Kestrune" or "KSPluginVersion") into the host's
-// UTF-16 buffer of `capacity` units, terminated, never past it; answers the number of units copied.
-uint32_t LoadHostString(unsigned short resourceId, const char* table, uint16_t* buffer, uint32_t capacity);
-
 // The host's optional registration calls, found in its plug-in library at start-up.
 struct HostEntryPoints {
     decltype(&FM_ExprEnv_RegisterExternalFunctionEx) registerFunctionEx = nullptr;
     decltype(&FM_ExprEnv_RegisterScriptStep) registerScriptStep = nullptr;
     decltype(&FM_ExprEnv_UnRegisterScriptStep) unregisterScriptStep = nullptr;
 };
-// Fills the entry points the host offers; answers the library handle to release, or null.
-void* LoadHostEntryPoints(HostEntryPoints& entryPoints);
-void FreeHostLibrary(void* library);
 
-// The home folder of the desktop log file; empty when unknown.
-std::string GetHomeFolder();
-// How many parents of the host program's file lead to the folder holding "Logs".
-int HostProgramParentSteps(bool webPublishing);
-// What an alias's name ends in after " alias": nothing on macOS, ".lnk" on Windows.
-const wchar_t* AliasFileExtension();
-
-// ---- Errors and texts
-
-// The plug-in code of a system error number of this build; -99 for a number it does not list.
-short GetErrorFromSystemErrorCode(int systemError);
-std::wstring utf8_to_wstring(const std::string& text);
-std::string wstring_to_utf8(const std::wstring& text);
-// A path as the narrow text libraries of this build open files by: its own bytes on macOS (a name
-// that is not valid text stays as it is), UTF-8 on Windows.
-std::string PathAsLibraryText(const boost::filesystem::path& path);
-
-// ---- Folders
-
-// Appends a folder's entries in the order the file system gives them, "." and ".." left out; an
-// entry's symlink status is the type the read gave where it gave one. `error` is set when the
-// folder cannot be opened, or read on (the entries read before it stay).
-void ReadFolderEntries(const boost::filesystem::path& folder, std::vector<boost::filesystem::directory_entry>& entries,
-                       boost::system::error_code& error);
-
-// ---- Host path texts: the build's own forms (the shared wrappers are in Files/KSPathConversion.h)
-
-// A host path text of this build's forms to a native path. Bit 0 of `flags` reads a "file:" text
-// as relative to the current database file's folder.
-bool GetTextAsFilePath(std::wstring& native, const std::wstring& text, unsigned flags);
-// A native path (or a host path text of a kind this build writes) to this build's host path text;
-// `reference` is written only when the answer is true.
-bool GetFilePathAsFileRef(std::wstring& reference, const std::wstring& path);
-// The host path text GetFilePathAsFileRef gives for a rooted native path that a folder walk met,
-// made from what the walk knows of it (whether it is a folder, links followed) without a look at
-// the item.
-std::wstring GetWalkedPathAsFileRef(const std::wstring& path, bool isFolder);
-// What a kind word holds when it names the other build's host path texts: "win" or "mac".
-const wchar_t* OtherPlatformKindMark();
-// Removes one trailing separator from a converted native path where the build allows it.
-void RemoveTrailingSeparator(std::wstring& native);
-// The item type (kFMTypeFolder, kFMTypeVolume or kFMTypeComputer) of a folder from its host path
-// text; `folderPath` is its native path, ending in a separator.
-unsigned long GetFolderFMType(const std::wstring& reference, const std::wstring& folderPath);
-
-// ---- Attributes (tags exist in the macOS build only, the archive flag in the Windows build only)
-
-short SetFileAttributeReadOnly(WStringPtr path, bool on);
-short SetFileAttributeHidden(WStringPtr path, bool on);
-short SetFileAttributeTag(WStringPtr path, WStringPtr tag);
-short SetFileAttributeTagAdd(WStringPtr path, WStringPtr tag);
-short SetFileAttributeDataTime(WStringPtr path, StringPtr selector, int64_t unixTime);
-short SetFileAttributeArchive(WStringPtr path, bool on);
-short GetFileAttributeKind(WStringPtr path, std::wstring& kind);
-short GetFileAttributeReadOnly(WStringPtr path, bool& readOnly);
-short GetFileAttributeWriteable(WStringPtr path, bool& writeable);
-short GetFileAttributeHidden(WStringPtr path, bool& hidden);
-// What GetFileAttributeHidden and GetFileAttributeKind answer, for each out value given, from one
-// look at the item; the first failure's code.
-short GetFileAttributeHiddenAndKind(WStringPtr path, bool* hidden, std::wstring* kind);
-// What the build reads once for a whole folder walk (such as the volumes a kind depends on), for
-// GetWalkedEntryHiddenAndKind; null where it needs nothing.
-std::shared_ptr<void> ReadWalkFacts();
-// What GetFileAttributeHiddenAndKind answers for an entry a folder walk met, from its name and the
-// type the folder read gave, with at most one status read and one attribute read of the entry.
-short GetWalkedEntryHiddenAndKind(void* walkFacts, const boost::filesystem::directory_entry& entry, bool* hidden,
-                                  std::wstring* kind);
-short GetFileAttributeArchive(WStringPtr path, bool& archive);
-short GetFileAttributeDataTime(WStringPtr path, StringPtr selector, std::wstring& text);
-short GetFileAttributeDataTime(WStringPtr path, StringPtr selector, int64_t& unixTime);
-short GetFileDataTimeFromTime(const int64_t& unixTime, std::wstring& text);
-short GetFileAttributeIsNetwork(WStringPtr path, bool& network);
-short GetFileAttributeVolumeFileSystem(WStringPtr path, std::wstring& fileSystem);
-short GetFileAttributeVolumeName(WStringPtr path, std::wstring& name);
-// Which of the build-only attributes the build offers: "archive" (Windows) and "tag" (macOS).
-bool HasArchiveAttribute();
-bool HasTagAttribute();
-
-// ---- Files, icons, folders, volumes
-
-short FileCopy(WStringPtr source, WStringPtr destination);
-// Creates the file `path` and writes `bytes` into it; an existing item is never written over
-// (-75). Answers 0, -75, or the code of the system's error.
-short WriteNewFile(const std::wstring& path, const std::vector<unsigned char>& bytes);
-short FileDelete(WStringPtr path, bool ask);
-short FileMoveToTrash(WStringPtr path, bool ask);
-short GetFileIcon(WStringPtr path, const long& size, std::vector<unsigned char>& jpeg);
-short GetSystemFolder(StringPtr keyword, std::wstring& path);
-short GetMountedDrives(std::vector<std::wstring>& roots);
-short MountVolume(WStringPtr url, WStringPtr userName, WStringPtr password, WStringPtr mountPath);
-short UnMountVolume(WStringPtr mountPath);
-// Makes an alias of `source` at `link`: a symbolic link on macOS, a shell link on Windows.
-// Answers 0, or -58 when it cannot be made.
-short CreateAlias(const std::wstring& source, const std::wstring& link);
-// Creates the file at `path` for writing (permission bits 0644 where the system has them; read and
-// write access on Windows), never through a symbolic link at its name: with `exclusive` an item
-// already there makes it fail, otherwise an existing file is emptied. Answers a descriptor for the
-// two calls below, or -1 with `code`: kFileAlreadyExists, kIncorrectPath for a name the system
-// refuses (too long, not allowed), or the code of the system's error.
-int CreateOutputDescriptor(const std::wstring& path, bool exclusive, short& code);
-// Writes all the bytes; false when they cannot all be written.
-bool WriteOutputDescriptor(int descriptor, const void* bytes, size_t count);
-// False when what was written could not be kept.
-bool CloseOutputDescriptor(int descriptor);
-
-// What stands at a path, a link at it not followed.
-enum class KSLinkStatus {
-    Missing,  // nothing, also when the path cannot be looked at or cannot name an item (too long)
-    Link,     // a symbolic link; on Windows any reparse point (a symbolic link or a junction)
-    Folder,
-    Other,    // any other item
-};
-KSLinkStatus GetLinkStatus(const std::wstring& path);
-// The bytes the user may still write on the volume holding the existing item `path`; 0 or the
-// code of the system's error.
-short GetVolumeFreeSpace(const std::wstring& path, uint64_t& bytes);
-
-// ---- Host window
-
-// How far the host's layout view is scrolled in `window`.
-bool GetLayoutOffset(KSHostWindow window, FMMode mode, Point& offset);
-
-// Drop reception on the host's window: a transparent drop view over the host's content on macOS,
-// a replacement window procedure of the host's main window on Windows. Drops go to `target`.
+// What receives the drops on the host's window.
 class KSDropTarget;
-// Whether drop reception is in place on the host's window.
-bool DropReceptionInstalled();
-// Puts drop reception in place (once on Windows; the macOS view is added on every call).
-void InstallDropReception(KSDropTarget* target);
-// Takes drop reception away; from then on no drop reaches the target. True when something was removed.
-bool RemoveDropReception();
-
-// ---- Dialogs and progress
-
-// Answers 1, 2 or 3 for the button pressed (default, alternate, other), 0 otherwise.
-short DisplayDialog(WStringPtr title, WStringPtr message, WStringPtr defaultButton, WStringPtr alternateButton,
-                    WStringPtr otherButton);
-// The file dialog's open and save panels. `filter` is a file-type filter text (KSFileTypeFilter.h);
-// the three further texts are unused. The chosen paths are appended to `paths`. Answer 0 chosen,
-// -68 the filter is invalid (no panel shown), -72 cancelled, -50 (Windows) a bad file name.
-short ShowOpenDialogEx(const std::wstring& title, const std::wstring& filter, const std::wstring& initialFolder,
-                       const std::wstring& text1, const std::wstring& text2, const std::wstring& text3, bool multiple,
-                       std::wstring& defaultFileName, std::vector<std::wstring>& paths, bool allowPackages);
-short ShowSaveDialogEx(const std::wstring& title, const std::wstring& filter, const std::wstring& initialFolder,
-                       const std::wstring& text1, const std::wstring& text2, const std::wstring& text3,
-                       std::wstring& defaultFileName, std::vector<std::wstring>& paths);
-// The folder chooser: 0 with the chosen folder written, -72 cancelled (`folder` unchanged).
-short SelectFolder_OLD(WStringPtr title, WStringPtr initialFolder, std::wstring& folder);
-// Files (several) or one folder; the chosen paths joined by CR. 0 chosen, -72 cancelled.
-short SelectFileOrFolder_OLD(WStringPtr title, WStringPtr initialFolder, bool files, std::wstring& paths);
-short SelectFileOrFolder(const std::wstring& title, const std::wstring& initialFolder, bool multiple, bool files,
-                         std::vector<std::wstring>& paths);
-// The chosen path, or empty when cancelled.
-WStringPtr SaveFileDialog(WStringPtr title, WStringPtr fileName, WStringPtr initialFolder);
-// The system's information window of the item at `path`: 0, or the build's failure code.
-short DisplayInfoDialog(const std::wstring& path);
-short DisplayProgressDialog(const std::wstring& title, const std::wstring& text, long maximum, bool canCancel);
-short UpdateProgressDialog(long total);
-short UpdateProgressDialog(long value, const std::wstring& text);
-short HideProgressDialog();
-
-// ---- Launching items and running commands
 
 // How a request to open an item ended.
 struct LaunchOutcome {
@@ -237,28 +52,29 @@ struct LaunchOutcome {
     long status = 0;       // what the system answered: the wait status of "open", or the shell's answer
     bool refused = false;  // the application was refused before anything was started
 };
-// Opens `item` with the application the system associates with it, or with `application` when
-// that is not empty (both absolute native paths); waits for the launch request only.
-LaunchOutcome LaunchItem(const std::wstring& item, const std::wstring& application);
 
-// Whether the system has a command processor (what `system` asked with no command answers).
-bool CommandProcessorAvailable();
 // A file opened for a command's standard output; each build has its own.
 struct CommandOutput;
 struct CommandOutputCloser {
     void operator()(CommandOutput* output) const;
 };
 typedef std::unique_ptr<CommandOutput, CommandOutputCloser> CommandOutputPtr;
-// Creates the file at `path`, or empties it; null when it cannot be made.
-CommandOutputPtr CreateCommandOutput(const std::wstring& path);
 // How a command ended: `status` as `system` answers it, `code` the exit code in it.
 struct CommandStatus {
     int status = 0;
     int code = 0;
 };
-// Runs `command` (UTF-8) through the command processor `system` uses, its standard output
-// connected to `output` when there is one, and waits for it; the child is always reaped.
-CommandStatus RunCommand(const std::string& command, const CommandOutput* output);
-// Runs the command on a detached thread of its own that keeps the plug-in's code loaded until it
-// ends; false when no thread can be started.
-bool RunCommandDetached(const std::string& command, CommandOutputPtr output);
+
+// What stands at a path, a link at it not followed (GetLinkStatus).
+enum class KSLinkStatus {
+    Missing,  // nothing, also when the path cannot be looked at or cannot name an item (too long)
+    Link,     // a symbolic link; on Windows any reparse point (a symbolic link or a junction)
+    Folder,
+    Other,    // any other item
+};
+
+#define KS_SERVICE(result, name, parameters) result name parameters;
+#define KS_OPERATION(result, name, label, parameters, arguments, recorded) result name parameters;
+#include "KSPlatformOperations.def"
+#undef KS_SERVICE
+#undef KS_OPERATION

@@ -179,37 +179,62 @@ TEST_F(AttributeFunctionTest, MissingItemsAndUnknownWords)
     EXPECT_EQ(LastResult().text, "-008 (Incorrect parameters - path)");
 }
 
-TEST_F(AttributeFunctionTest, HiddenOnAnItemAndThroughAFolder)
+TEST_F(AttributeFunctionTest, HiddenAndReadOnlyOnAnItemAndThroughAFolder)
 {
-    MakeFile("f/a.txt");
-    MakeFile("f/sub/b.txt");
-    EXPECT_EQ(Set(Path("f/a.txt"), "Hidden", "1"), ok);
-    EXPECT_EQ(Get(Path("f/a.txt"), "hidden").first, "1");
-    EXPECT_EQ(Set(Path("f/a.txt"), "hidden", "0"), ok);
-    EXPECT_EQ(Get(Path("f/a.txt"), "hidden").first, "0");
-    // 2 hides what lies below, 3 shows it again; the folder itself stays as it is
-    EXPECT_EQ(Set(Path("f"), "hidden", "2"), ok);
-    for (const char* name : {"f/a.txt", "f/sub", "f/sub/b.txt"})
-        EXPECT_EQ(Get(Path(name), "hidden").first, "1") << name;
-    EXPECT_EQ(Get(Path("f"), "hidden").first, "0");
-    EXPECT_EQ(Set(Path("f"), "hidden", "3"), ok);
-    for (const char* name : {"f/a.txt", "f/sub", "f/sub/b.txt"})
-        EXPECT_EQ(Get(Path(name), "hidden").first, "0") << name;
-    EXPECT_EQ(Set(Path("f/a.txt"), "hidden", "2"), ok);  // a file has nothing below it
-    EXPECT_EQ(Get(Path("f/a.txt"), "hidden").first, "0");
-    EXPECT_NE(Log().find("[debug] - attribute->compare(hidden) "), std::string::npos);
-    EXPECT_NE(Log().find("[debug] - hidden value == 2 "), std::string::npos);
-}
-
-TEST_F(AttributeFunctionTest, ReadOnlyOnAnItemAndThroughAFolder)
-{
-    MakeFile("f/a.txt");
-    MakeFile("f/sub/b.txt");
-    EXPECT_EQ(Set(Path("f/a.txt"), "READONLY", "1"), ok);
-    EXPECT_EQ(Get(Path("f/a.txt"), "writable").second, "000 (OK)");
-    EXPECT_EQ(Set(Path("f/a.txt"), "readOnly", "0"), ok);
-    EXPECT_EQ(Set(Path("f"), "readOnly", "3"), ok);
-    EXPECT_EQ(Set(Path("f"), "readOnly", "2"), ok);
-    EXPECT_NE(Log().find("[debug] - attribute->compare(readOnly) "), std::string::npos);
-    EXPECT_NE(Log().find("[debug] - value == 3 "), std::string::npos);
+    // One setting and what is read afterwards of `read` (the value, or only a success when none).
+    struct Read {
+        const char* item;
+        const char* value;
+    };
+    struct Step {
+        const char* item;
+        const char* word;
+        const char* value;
+        std::vector<Read> reads;
+    };
+    const struct {
+        const char* folder;
+        const char* read;
+        std::vector<Step> steps;
+        std::vector<const char*> logged;
+    } cases[] = {
+        {"hidden",
+         "hidden",
+         {
+             {"f/a.txt", "Hidden", "1", {{"f/a.txt", "1"}}},
+             {"f/a.txt", "hidden", "0", {{"f/a.txt", "0"}}},
+             // 2 hides what lies below, 3 shows it again; the folder itself stays as it is
+             {"f", "hidden", "2", {{"f/a.txt", "1"}, {"f/sub", "1"}, {"f/sub/b.txt", "1"}, {"f", "0"}}},
+             {"f", "hidden", "3", {{"f/a.txt", "0"}, {"f/sub", "0"}, {"f/sub/b.txt", "0"}}},
+             // a file has nothing below it
+             {"f/a.txt", "hidden", "2", {{"f/a.txt", "0"}}},
+         },
+         {"[debug] - attribute->compare(hidden) ", "[debug] - hidden value == 2 "}},
+        {"readOnly",
+         "writable",
+         {
+             {"f/a.txt", "READONLY", "1", {{"f/a.txt", nullptr}}},
+             {"f/a.txt", "readOnly", "0", {}},
+             {"f", "readOnly", "3", {}},
+             {"f", "readOnly", "2", {}},
+         },
+         {"[debug] - attribute->compare(readOnly) ", "[debug] - value == 3 "}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.folder);
+        const std::string folder = std::string(c.folder) + "/";
+        MakeFile(folder + "f/a.txt");
+        MakeFile(folder + "f/sub/b.txt");
+        for (const Step& step : c.steps) {
+            EXPECT_EQ(Set(Path(folder + step.item), step.word, step.value), ok) << step.item << " " << step.value;
+            for (const Read& read : step.reads) {
+                Outcome got = Get(Path(folder + read.item), c.read);
+                EXPECT_EQ(got.second, "000 (OK)") << read.item;
+                if (read.value)
+                    EXPECT_EQ(got.first, read.value) << read.item << " after " << step.item << " " << step.value;
+            }
+        }
+        for (const char* line : c.logged)
+            EXPECT_NE(Log().find(line), std::string::npos) << line;
+    }
 }

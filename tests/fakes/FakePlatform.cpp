@@ -48,10 +48,35 @@ void Reset()
     TheState() = State();
 }
 
-std::optional<short> Record(const std::string& operation, std::vector<std::wstring> arguments)
+void AnswerTheUser()
+{
+    for (const char* operation :
+         {"DisplayDialog", "ShowOpenDialogEx", "ShowSaveDialogEx", "SelectFolder_OLD", "SelectFileOrFolder_OLD",
+          "SelectFileOrFolder", "SaveFileDialog", "DisplayInfoDialog", "DisplayProgressDialog", "UpdateProgressDialog",
+          "UpdateProgressDialog:total", "HideProgressDialog", "LaunchItem", "DropReceptionInstalled",
+          "InstallDropReception", "RemoveDropReception", "GetLayoutOffset"})
+        On(operation).answer = 0;
+    // the host's layout is where it is
+    On("GetLayoutOffset").flag = true;
+}
+
+KSDropTarget* DropTarget()
+{
+    const std::vector<Call>& calls = Calls();
+    for (auto call = calls.rbegin(); call != calls.rend(); ++call) {
+        if (call->operation == "RemoveDropReception")
+            return nullptr;
+        if (call->operation == "InstallDropReception")
+            return call->addresses.empty() ? nullptr : static_cast<KSDropTarget*>(const_cast<void*>(call->addresses[0]));
+    }
+    return nullptr;
+}
+
+std::optional<short> Record(const std::string& operation, std::vector<std::wstring> arguments,
+                            std::vector<const void*> addresses)
 {
     std::wstring name = arguments.empty() ? std::wstring() : std::filesystem::path(arguments[0]).filename().wstring();
-    TheState().calls.push_back({operation, std::move(arguments)});
+    TheState().calls.push_back({operation, std::move(arguments), std::move(addresses)});
     const Script& script = ScriptOf(operation);
     auto ofCall = script.answerOfCall.find(CallsOf(operation).size());
     if (ofCall != script.answerOfCall.end())

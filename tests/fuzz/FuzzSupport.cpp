@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "KSLogger.h"
+#include "KSPathConversion.h"
 #include "KSPluginEntry.h"
 #include "Platform.h"
 #include "TestPlatform.h"

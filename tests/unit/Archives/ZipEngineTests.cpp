@@ -24,6 +24,7 @@ protected:
     {
         PluginUnitTest::SetUp();
         fake::Reset();
+        fake::AnswerTheUser();
         KSResultListHolder::Instance().Clear();
     }
     void TearDown() override
@@ -251,6 +252,7 @@ TEST_F(ZipEngineTest, UnzipReplacesOnlyWithACompleteFile)
 {
     MakeArchive(dir / "a.zip", {{"a.txt", "new"}, {"b.txt", "b"}});
     MakeFile(dir / "out" / "a.txt", "old");
+    fake::On("GetFileAttributeDataTime:time").number = 0;  // older than the entry
     fake::On("CreateOutputDescriptor").answerOfCall = {{1, kserr::kDiskFull}};
     std::wstring message = L"000 (OK)";
     EXPECT_EQ(Unzip(dir / "a.zip", dir / "out", "replaceUpdate", message), kserr::kCannotWriteFile);

@@ -1,5 +1,5 @@
-// Every operation of Platform.h exists in this build: taking each one's address makes a missing
-// one fail the link of this program.
+// Every operation of the table of Platform.h exists in this build: taking each row's address
+// makes a missing one fail the link of this program.
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -22,99 +22,11 @@ struct Operations {
 Operations EveryOperation()
 {
     Operations o;
-    // start-up, facts of the build, resources
-    o.Add(InitialiseForPlatform);
-    o.Add(GetUserName);
-    o.Add(GetPlatformName);
-    o.Add(GetRegistryLineEnd);
-    o.Add(ProgressWindowKeepsCancelAfterSetup);
-    o.Add(OffersWindowsOnlyFunctions);
-    o.Add(CarriesUnregisteredFunctions);
-    o.Add(LoadResourceText);
-    o.Add(PlatformResourceIds);
-    o.Add(LoadHostString);
-    o.Add(LoadHostEntryPoints);
-    o.Add(FreeHostLibrary);
-    o.Add(GetHomeFolder);
-    o.Add(HostProgramParentSteps);
-    o.Add(AliasFileExtension);
-    // errors and texts
-    o.Add(GetErrorFromSystemErrorCode);
-    o.Add(utf8_to_wstring);
-    o.Add(wstring_to_utf8);
-    o.Add(PathAsLibraryText);
-    // folders
-    o.Add(ReadFolderEntries);
-    // host path texts
-    o.Add(GetTextAsFilePath);
-    o.Add(GetFilePathAsFileRef);
-    o.Add(GetWalkedPathAsFileRef);
-    o.Add(OtherPlatformKindMark);
-    o.Add(RemoveTrailingSeparator);
-    o.Add(GetFolderFMType);
-    // host window
-    o.Add(GetLayoutOffset);
-    o.Add(DropReceptionInstalled);
-    o.Add(InstallDropReception);
-    o.Add(RemoveDropReception);
-    // attributes
-    o.Add(SetFileAttributeReadOnly);
-    o.Add(SetFileAttributeHidden);
-    o.Add(SetFileAttributeTag);
-    o.Add(SetFileAttributeTagAdd);
-    o.Add(SetFileAttributeDataTime);
-    o.Add(SetFileAttributeArchive);
-    o.Add(GetFileAttributeKind);
-    o.Add(GetFileAttributeReadOnly);
-    o.Add(GetFileAttributeWriteable);
-    o.Add(GetFileAttributeHidden);
-    o.Add(GetFileAttributeHiddenAndKind);
-    o.Add(ReadWalkFacts);
-    o.Add(GetWalkedEntryHiddenAndKind);
-    o.Add(GetFileAttributeArchive);
-    o.Add<short(WStringPtr, StringPtr, std::wstring&)>(GetFileAttributeDataTime);
-    o.Add<short(WStringPtr, StringPtr, int64_t&)>(GetFileAttributeDataTime);
-    o.Add(GetFileDataTimeFromTime);
-    o.Add(GetFileAttributeIsNetwork);
-    o.Add(GetFileAttributeVolumeFileSystem);
-    o.Add(GetFileAttributeVolumeName);
-    o.Add(HasArchiveAttribute);
-    o.Add(HasTagAttribute);
-    // files, icons, folders, volumes
-    o.Add(FileCopy);
-    o.Add(WriteNewFile);
-    o.Add(FileDelete);
-    o.Add(FileMoveToTrash);
-    o.Add(GetFileIcon);
-    o.Add(GetSystemFolder);
-    o.Add(GetMountedDrives);
-    o.Add(MountVolume);
-    o.Add(UnMountVolume);
-    o.Add(CreateAlias);
-    o.Add(CreateOutputDescriptor);
-    o.Add(WriteOutputDescriptor);
-    o.Add(CloseOutputDescriptor);
-    o.Add(GetLinkStatus);
-    o.Add(GetVolumeFreeSpace);
-    // dialogs and progress
-    o.Add(DisplayDialog);
-    o.Add(ShowOpenDialogEx);
-    o.Add(ShowSaveDialogEx);
-    o.Add(SelectFolder_OLD);
-    o.Add(SelectFileOrFolder_OLD);
-    o.Add(SelectFileOrFolder);
-    o.Add(SaveFileDialog);
-    o.Add(DisplayInfoDialog);
-    o.Add(DisplayProgressDialog);
-    o.Add<short(long)>(UpdateProgressDialog);
-    o.Add<short(long, const std::wstring&)>(UpdateProgressDialog);
-    o.Add(HideProgressDialog);
-    // launching and commands
-    o.Add(LaunchItem);
-    o.Add(CommandProcessorAvailable);
-    o.Add(CreateCommandOutput);
-    o.Add(RunCommand);
-    o.Add(RunCommandDetached);
+#define KS_SERVICE(result, name, parameters) o.Add<result parameters>(name);
+#define KS_OPERATION(result, name, label, parameters, arguments, recorded) o.Add<result parameters>(name);
+#include "KSPlatformOperations.def"
+#undef KS_SERVICE
+#undef KS_OPERATION
     return o;
 }
 
@@ -122,6 +34,8 @@ Operations EveryOperation()
 
 TEST(PlatformInterface, EveryOperationIsLinked)
 {
-    for (AnyFunction function : EveryOperation().all)
+    const Operations operations = EveryOperation();
+    EXPECT_FALSE(operations.all.empty());
+    for (AnyFunction function : operations.all)
         EXPECT_NE(function, nullptr);
 }

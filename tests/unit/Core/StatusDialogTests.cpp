@@ -24,6 +24,7 @@ protected:
     {
         PluginUnitTest::SetUp();
         fake::Reset();
+        fake::AnswerTheUser();
     }
     KSStatusDialog& Dialog() { return KSStatusDialog::Instance(); }
     short Setup(const std::wstring& title, const std::wstring& allowCancel = L"", const std::wstring& label = L"",
@@ -116,6 +117,7 @@ TEST_F(StatusDialog, UpdatesShowTheTextOfTheTextMode)
     };
     for (const auto& c : cases) {
         fake::Reset();
+        fake::AnswerTheUser();
         Setup(L"", L"", L"", c.mode, c.custom);
         Dialog().UpdateStatus(-1, L"item");
         ASSERT_EQ(Updates().size(), 1u);

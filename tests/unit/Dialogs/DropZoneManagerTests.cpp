@@ -49,6 +49,7 @@ protected:
     {
         PluginUnitTest::SetUp();
         fake::Reset();
+        fake::AnswerTheUser();
     }
     void Define(const std::vector<ZoneDefinition>& zones)
     {

@@ -23,6 +23,7 @@ protected:
         src = dir / "src";
         copy = dir / "copy";
         fake::Reset();
+        fake::AnswerTheUser();
         MakeFile(src / "a.txt", "a");
         MakeFile(src / "sub" / "b.txt", "b");
         fs::create_directories(src / "sub" / "deeper");
@@ -122,6 +123,8 @@ TEST_F(CopyFolder, ACancelEndsTheCopy)
     EXPECT_EQ(Updates().size(), 1u);
 
     fake::Reset();
+
+    fake::AnswerTheUser();
     fs::remove_all(copy);
     fake::On("UpdateProgressDialog").answerOfCall = {{2, 1}};
     EXPECT_EQ(Copy(), -81);

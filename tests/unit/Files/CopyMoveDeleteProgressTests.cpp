@@ -21,6 +21,7 @@ protected:
     {
         PluginUnitTest::SetUp();
         fake::Reset();
+        fake::AnswerTheUser();
         KSStatusDialog::Instance().CreateStatus();
     }
     void TearDown() override
@@ -30,6 +31,18 @@ protected:
     }
     std::string P(const std::string& name) const { return (dir / name).make_preferred().string(); }
     std::wstring W(const std::string& name) const { return (dir / name).make_preferred().wstring(); }
+    // Names joined by CR as the paths of those items in `folder`, joined the same way.
+    static std::string PathsIn(const fs::path& folder, const std::string& names)
+    {
+        std::string paths;
+        size_t start = 0;
+        while (start <= names.size()) {
+            size_t end = std::min(names.find('\r', start), names.size());
+            paths += (paths.empty() ? "" : "\r") + (folder / names.substr(start, end - start)).make_preferred().string();
+            start = end + 1;
+        }
+        return paths;
+    }
 
     // Calls the function in this process; `set` tells whether it set a result.
     fmx::errcode Run(ExternalFunction function, fmx::int16 id, const std::vector<std::string>& args, bool& set)
@@ -107,18 +120,54 @@ TEST_F(CopyMoveDeleteProgress, MoveStepsEachPairAtPositionZero)
     EXPECT_EQ(trashed[0].arguments, (std::vector<std::wstring>{W("a.txt"), L"false"}));
 }
 
-TEST_F(CopyMoveDeleteProgress, ACancelEndsACopyAtOnce)
+TEST_F(CopyMoveDeleteProgress, ACancelEndsTheCallAtOnce)
 {
-    MakeFile(dir / "a.txt");
-    MakeFile(dir / "b.txt");
-    PreviousOutcome();
-    CancelAtUpdate(3);  // the step after the first copy
-    bool set = true;
-    EXPECT_EQ(Run(Kestr_Copy, 201, {P("a.txt") + "\r" + P("b.txt"), P("x.txt") + "\r" + P("y.txt")}, set), 0);
-    EXPECT_FALSE(set);
-    ExpectCancelled("Kestr_Copy");
-    EXPECT_TRUE(fs::exists(dir / "x.txt"));
-    EXPECT_FALSE(fs::exists(dir / "y.txt"));
+    const struct {
+        ExternalFunction function;
+        fmx::int16 id;
+        const char* name;
+        std::vector<std::string> files;  // made first, in the case's own folder
+        std::vector<std::string> args;   // names joined by CR, each made a path of that folder
+        const char* control;             // a further parameter as it is, if any
+        size_t cancelAt;
+        std::vector<std::string> present, absent;
+        size_t trashed;
+    } cases[] = {
+        // the step after the first copy
+        {Kestr_Copy, 201, "Kestr_Copy", {"a.txt", "b.txt"}, {"a.txt\rb.txt", "x.txt\ry.txt"}, "", 3, {"x.txt"},
+         {"y.txt"}, 0},
+        // the step after the copy: the source of its pair stays
+        {Kestr_Move, 202, "Kestr_Move", {"a.txt"}, {"a.txt", "x.txt"}, "", 2, {"a.txt", "x.txt"}, {}, 0},
+        {Kestr_Delete, 206, "Kestr_Delete", {"a.txt", "b.txt"}, {"a.txt\rb.txt"}, "trashSilently", 1, {"b.txt"},
+         {"a.txt"}, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path folder = dir / c.name;
+        for (const std::string& file : c.files)
+            MakeFile(folder / file);
+        std::vector<std::string> args;
+        for (const std::string& names : c.args)
+            args.push_back(PathsIn(folder, names));
+        if (*c.control)
+            args.push_back(c.control);
+        KSStatusDialog::Instance().HideStatus();
+        fake::Reset();
+        fake::AnswerTheUser();
+        KSStatusDialog::Instance().CreateStatus();
+        logStart = ReadLog().size();
+        PreviousOutcome();
+        CancelAtUpdate(c.cancelAt);
+        bool set = true;
+        EXPECT_EQ(Run(c.function, c.id, args, set), 0);
+        EXPECT_FALSE(set);
+        ExpectCancelled(c.name);
+        for (const std::string& name : c.present)
+            EXPECT_TRUE(fs::exists(folder / name)) << name;
+        for (const std::string& name : c.absent)
+            EXPECT_FALSE(fs::exists(folder / name)) << name;
+        EXPECT_EQ(fake::CallsOf("FileMoveToTrash").size(), c.trashed);
+    }
 }
 
 TEST_F(CopyMoveDeleteProgress, ACancelInsideAFolderCopyFailsThatPair)
@@ -131,34 +180,6 @@ TEST_F(CopyMoveDeleteProgress, ACancelInsideAFolderCopyFailsThatPair)
     EXPECT_TRUE(set);
     EXPECT_EQ(ks_last_error, -81);
     EXPECT_EQ(GetLastErrorDescription().rfind(L"-081 (Operation cancelled)\r", 0), 0u);
-}
-
-TEST_F(CopyMoveDeleteProgress, ACancelledMoveKeepsTheSourceOfItsPair)
-{
-    MakeFile(dir / "a.txt");
-    PreviousOutcome();
-    CancelAtUpdate(2);  // the step after the copy
-    bool set = true;
-    EXPECT_EQ(Run(Kestr_Move, 202, {P("a.txt"), P("x.txt")}, set), 0);
-    EXPECT_FALSE(set);
-    ExpectCancelled("Kestr_Move");
-    EXPECT_TRUE(fs::exists(dir / "a.txt"));
-    EXPECT_TRUE(fs::exists(dir / "x.txt"));
-    EXPECT_TRUE(fake::CallsOf("FileMoveToTrash").empty());
-}
-
-TEST_F(CopyMoveDeleteProgress, ACancelEndsASilentDeleteAtOnce)
-{
-    MakeFile(dir / "a.txt");
-    MakeFile(dir / "b.txt");
-    PreviousOutcome();
-    CancelAtUpdate(1);
-    bool set = true;
-    EXPECT_EQ(Run(Kestr_Delete, 206, {P("a.txt") + "\r" + P("b.txt"), "trashSilently"}, set), 0);
-    EXPECT_FALSE(set);
-    ExpectCancelled("Kestr_Delete");
-    EXPECT_FALSE(fs::exists(dir / "a.txt"));
-    EXPECT_TRUE(fs::exists(dir / "b.txt"));
 }
 
 TEST_F(CopyMoveDeleteProgress, DeleteAsksOnceForTheWholeList)

@@ -8,6 +8,7 @@
 
 #include "KSFileSystemHelpers.h"
 #include "KSLogger.h"
+#include "KSPathConversion.h"
 #include "Platform.h"
 #include "UnitTestSupport.h"
 #if !defined(_WIN32)

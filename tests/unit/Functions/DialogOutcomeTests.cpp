@@ -20,6 +20,7 @@ protected:
     {
         PluginUnitTest::SetUp();
         fake::Reset();
+        fake::AnswerTheUser();
     }
     Outcome Run(ExternalFunction function, fmx::int16 id, const std::vector<std::string>& args)
     {

@@ -5,6 +5,7 @@
 #include "FakePlatform.h"
 #include "KSErrorState.h"
 #include "KSFunctionDeclarations.h"
+#include "KSPathConversion.h"
 #include "Platform.h"
 #include "UnitTestSupport.h"
 #include "fmx/FMXHostControl.h"
@@ -22,6 +23,7 @@ protected:
     {
         PluginUnitTest::SetUp();
         fake::Reset();
+        fake::AnswerTheUser();
         item = MakeFile(dir / "a.txt").string();
     }
     // The result's text ("(none)" when none was set) and the last error's text.

@@ -110,39 +110,27 @@ TEST_F(HostCalculations, GetQueriesReadTheirCalculations)
 
 TEST_F(HostCalculations, CurrentFileName)
 {
+    typedef bool (*NameQuery)(std::string&);
+    const NameQuery withoutExtension = KSGetCurrentFileName, withExtension = KSGetCurrentFileNameWithExt;
     const struct {
+        NameQuery query;
+        const char* calculation;
         const char* answer;
         const char* name;
         bool ok;
     } cases[] = {
-        {"Report.old", "Report", true},
-        {".hidden", ".hidden", false},
-        {"Contacts", "Contacts", true},
-        {"a.b.c", "a.b", true},
+        {withoutExtension, "Get ( FileName )", "Report.old", "Report", true},
+        {withoutExtension, "Get ( FileName )", ".hidden", ".hidden", false},
+        {withoutExtension, "Get ( FileName )", "Contacts", "Contacts", true},
+        {withoutExtension, "Get ( FileName )", "a.b.c", "a.b", true},
+        {withExtension, "Get(FilePath)", "file:/Macintosh HD/Shared/Contacts.fmp12", "Contacts.fmp12", true},
+        {withExtension, "Get(FilePath)", u8"file:/Macintosh HD/Été/Ünïcode.fmp12", u8"Ünïcode.fmp12", true},
+        {withExtension, "Get(FilePath)", "file:/Macintosh HD/Shared/.hidden", ".hidden", false},
     };
     for (const auto& c : cases) {
-        FMXHost_SetCalculation("Get ( FileName )", c.answer, 0);
+        FMXHost_SetCalculation(c.calculation, c.answer, 0);
         std::string name;
-        EXPECT_EQ(KSGetCurrentFileName(name), c.ok) << c.answer;
-        EXPECT_EQ(name, c.name) << c.answer;
-    }
-}
-
-TEST_F(HostCalculations, CurrentFileNameWithExtension)
-{
-    const struct {
-        const char* answer;
-        const char* name;
-        bool ok;
-    } cases[] = {
-        {"file:/Macintosh HD/Shared/Contacts.fmp12", "Contacts.fmp12", true},
-        {u8"file:/Macintosh HD/Été/Ünïcode.fmp12", u8"Ünïcode.fmp12", true},
-        {"file:/Macintosh HD/Shared/.hidden", ".hidden", false},
-    };
-    for (const auto& c : cases) {
-        FMXHost_SetCalculation("Get(FilePath)", c.answer, 0);
-        std::string name;
-        EXPECT_EQ(KSGetCurrentFileNameWithExt(name), c.ok) << c.answer;
+        EXPECT_EQ(c.query(name), c.ok) << c.answer;
         EXPECT_EQ(name, c.name) << c.answer;
     }
 }

@@ -3,7 +3,7 @@
 #include <functional>
 #include <vector>
 
-#include "KSMacPathConversion.h"
+#include "KSMacPathRules.h"
 #include "KSMacVolumes.h"
 #include "Platform.h"
 #include "UnitTestSupport.h"
@@ -43,14 +43,39 @@ void ExpectRefusals(const std::vector<std::wstring>& inputs, const Conversion& c
     }
 }
 
+// This system's disk, with the boot volume named `boot`.
+std::wstring& BootName()
+{
+    static std::wstring name;
+    return name;
+}
+
+KSPathDisk DiskOn(const std::wstring& boot)
+{
+    BootName() = boot;
+    KSPathDisk disk = PathDisk();
+    disk.bootVolumeName = [] { return BootName(); };
+    return disk;
+}
+
+bool TextToNative(std::wstring& native, const std::wstring& text, unsigned flags, const std::wstring& boot)
+{
+    return TextAsFilePath(KSPathStyle::mac, DiskOn(boot), native, text, flags);
+}
+
+bool NativeToText(std::wstring& text, const std::wstring& path, const std::wstring& boot)
+{
+    return FilePathAsFileRef(KSPathStyle::mac, DiskOn(boot), text, path);
+}
+
 Conversion TextToNativeOn(const std::wstring& boot)
 {
-    return [boot](std::wstring& native, const std::wstring& text) { return GetTextAsFilePath(native, text, 0, boot); };
+    return [boot](std::wstring& native, const std::wstring& text) { return TextToNative(native, text, 0, boot); };
 }
 
 Conversion NativeToTextOn(const std::wstring& boot)
 {
-    return [boot](std::wstring& text, const std::wstring& path) { return GetFilePathAsFileRef(text, path, boot); };
+    return [boot](std::wstring& text, const std::wstring& path) { return NativeToText(text, path, boot); };
 }
 
 bool PathOrReferenceToNative(std::wstring& native, const std::wstring& text)
@@ -150,7 +175,7 @@ TEST_F(PathConversion, TextsThisBuildDoesNotRead)
                                              L"FILEMAC:/Macintosh HD/a", L"filemac:", L"file:"};
     for (const std::wstring& text : texts) {
         std::wstring native;
-        EXPECT_FALSE(GetTextAsFilePath(native, text, 0, kBoot)) << LogText(text);
+        EXPECT_FALSE(TextToNative(native, text, 0, kBoot)) << LogText(text);
         EXPECT_NE(NewLog().find("Can not create native path from " + LogText(text)), std::string::npos);
     }
     ExpectRefusals({L""}, TextToNativeOn(kBoot));
@@ -159,9 +184,9 @@ TEST_F(PathConversion, TextsThisBuildDoesNotRead)
 TEST_F(PathConversion, RelativeFileTexts)
 {
     std::wstring native;
-    EXPECT_TRUE(GetTextAsFilePath(native, L"file:notes.txt", 1, kBoot));
+    EXPECT_TRUE(TextToNative(native, L"file:notes.txt", 1, kBoot));
     EXPECT_EQ(native, Native("DB/notes.txt"));
-    EXPECT_TRUE(GetTextAsFilePath(native, L"file:" + Native("a.txt"), 1, kBoot));
+    EXPECT_TRUE(TextToNative(native, L"file:" + Native("a.txt"), 1, kBoot));
     EXPECT_EQ(native, Native("a.txt"));
 }
 
@@ -196,8 +221,8 @@ TEST_F(PathConversion, OtherVolumesRoundTrip)
 {
     for (const wchar_t* text : {L"filemac:/Data/Plans/p.txt", L"filemac:/Data/", L"filemac:/Macintosh HD2/x.txt"}) {
         std::wstring native, back;
-        ASSERT_TRUE(GetTextAsFilePath(native, text, 0, kBoot)) << LogText(text);
-        ASSERT_TRUE(GetFilePathAsFileRef(back, native, kBoot)) << LogText(native);
+        ASSERT_TRUE(TextToNative(native, text, 0, kBoot)) << LogText(text);
+        ASSERT_TRUE(NativeToText(back, native, kBoot)) << LogText(native);
         EXPECT_EQ(back, text) << LogText(native);
     }
 }
@@ -205,11 +230,11 @@ TEST_F(PathConversion, OtherVolumesRoundTrip)
 TEST_F(PathConversion, TheBootVolumeNameIsAnInput)
 {
     std::wstring text, native;
-    EXPECT_TRUE(GetFilePathAsFileRef(text, Native("a.txt"), L"Boot Disk"));
+    EXPECT_TRUE(NativeToText(text, Native("a.txt"), L"Boot Disk"));
     EXPECT_EQ(text, L"filemac:/Boot Disk" + Native("a.txt"));
-    EXPECT_TRUE(GetTextAsFilePath(native, text, 0, L"Boot Disk"));
+    EXPECT_TRUE(TextToNative(native, text, 0, L"Boot Disk"));
     EXPECT_EQ(native, Native("a.txt"));
-    EXPECT_TRUE(GetTextAsFilePath(native, L"filemac:/Macintosh HD/Users/x", 0, L"Boot Disk"));
+    EXPECT_TRUE(TextToNative(native, L"filemac:/Macintosh HD/Users/x", 0, L"Boot Disk"));
     EXPECT_EQ(native, L"/Volumes/Macintosh HD/Users/x");
 }
 
@@ -223,7 +248,7 @@ TEST_F(PathConversion, RoundTrips)
     MakeFile(dir / u8"Été 😀" / "x.txt");
     for (const char* item : {"a.txt", "Folder", "DB/notes.txt", u8"Été 😀", u8"Été 😀/x.txt"}) {
         std::wstring text, native;
-        ASSERT_TRUE(GetFilePathAsFileRef(text, Native(item), kBoot)) << item;
+        ASSERT_TRUE(NativeToText(text, Native(item), kBoot)) << item;
         ASSERT_TRUE(GetTextAsFilePathFromPathOrRef(native, text, 0)) << item;
         EXPECT_EQ(native, Native(item)) << item;
     }

@@ -2,8 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "KSLogger.h"
-#include "KSWinPathForms.h"
-#include "KSMediaTypes.h"
+#include "KSItemTypes.h"
+#include "KSWinPathRules.h"
 
 TEST(WindowsPathForms, TextToNative)
 {
@@ -20,7 +20,7 @@ TEST(WindowsPathForms, TextToNative)
     };
     for (const auto& c : cases) {
         std::wstring native;
-        EXPECT_TRUE(kswin::HostTextAsNativePath(native, c.text)) << LogText(c.text);
+        EXPECT_TRUE(kspaths::win::HostTextAsNativePath(native, c.text)) << LogText(c.text);
         EXPECT_EQ(native, c.native) << LogText(c.text);
     }
 }
@@ -30,7 +30,7 @@ TEST(WindowsPathForms, TextsThatAreNoWindowsHostTexts)
     for (const wchar_t* text : {L"FILEWIN:/D:/x", L"filemac:/Macintosh HD/a.txt", L"image:/D:/a.jpg", L"C:\\Data\\a.txt",
                                 L"filewin:", L"file:"}) {
         std::wstring native;
-        EXPECT_FALSE(kswin::HostTextAsNativePath(native, text)) << LogText(text);
+        EXPECT_FALSE(kspaths::win::HostTextAsNativePath(native, text)) << LogText(text);
         EXPECT_EQ(native, text);
     }
 }
@@ -50,15 +50,15 @@ TEST(WindowsPathForms, NativeToText)
         {L"\\\\srv\\pub", true, L"filewin://srv/pub/"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(kswin::NativePathAsHostText(c.path, c.folder), c.text) << LogText(c.path);
+        EXPECT_EQ(kspaths::win::NativePathAsHostText(c.path, c.folder), c.text) << LogText(c.path);
 }
 
 TEST(WindowsPathForms, RoundTrips)
 {
     for (const wchar_t* path : {L"C:\\Data\\a.txt", L"\\\\server\\share\\a.txt", L"D:\\"}) {
         std::wstring native;
-        ASSERT_TRUE(kswin::HostTextAsNativePath(native, kswin::NativePathAsHostText(path, false)));
-        kswin::RemoveTrailingBackslash(native);
+        ASSERT_TRUE(kspaths::win::HostTextAsNativePath(native, kspaths::win::NativePathAsHostText(path, false)));
+        kspaths::win::RemoveTrailingBackslash(native);
         EXPECT_EQ(native, path);
     }
 }
@@ -74,7 +74,7 @@ TEST(WindowsPathForms, TrailingBackslash)
     };
     for (const auto& c : cases) {
         std::wstring native = c.before;
-        kswin::RemoveTrailingBackslash(native);
+        kspaths::win::RemoveTrailingBackslash(native);
         EXPECT_EQ(native, c.after) << LogText(c.before);
     }
 }
@@ -92,5 +92,5 @@ TEST(WindowsPathForms, FolderItemTypes)
         {L"filewin://server/share/", L"\\\\server\\share\\", kFMTypeFolder},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(kswin::FolderFMType(c.reference, c.path), c.type) << LogText(c.reference);
+        EXPECT_EQ(kspaths::win::FolderFMType(c.reference, c.path), c.type) << LogText(c.reference);
 }

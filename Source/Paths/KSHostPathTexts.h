@@ -1,17 +1,31 @@
 // The host's path text forms ("filemac:/Macintosh HD/Users/a.txt", "filewin:/C:/Data/a.txt", ...)
-// as texts: the prefixes, their kinds, and what both builds' conversions share. The conversions
-// themselves are platform operations (Platform.h) and shared wrappers (KSPathConversion.h).
+// as texts: the prefixes, their kinds, and what the conversions of both forms share
+// (KSPathConversion.h).
 #pragma once
 
 #include <string>
 
 #include <boost/filesystem/path.hpp>
 
+#include "KSPathDisk.h"
+
 // True when `text` begins with one of the host path prefixes; `kind` gets the prefix without its
 // colon ("file", "filemac", ...). `kind` is left alone otherwise.
 bool GetFMPathType(const std::wstring& text, std::wstring& kind);
 // False when the kind word names the other build's host path texts.
 bool CheckPrefixForTargetPlatform(const std::wstring& kind);
+// What a kind word holds when it names the host path texts of the other form than `style`'s
+// ("win" beside "filemac:" texts, "mac" beside "filewin:" texts); this build's.
+const wchar_t* OtherKindMark(KSPathStyle style);
+const wchar_t* OtherPlatformKindMark();
+
+// Resolves a relative native path against the folder of the current database file (the conversion's
+// makeAbsolute); the rules of both forms are handed it, a null one leaves a relative path as it is.
+using KSAbsolutePath = boost::filesystem::path (*)(const boost::filesystem::path&);
+inline boost::filesystem::path MadeAbsolute(KSAbsolutePath absolute, const boost::filesystem::path& path)
+{
+    return absolute ? absolute(path) : path;
+}
 
 bool TextBeginsWith(const std::wstring& text, const std::wstring& prefix);
 bool TextEndsWith(const std::wstring& text, wchar_t last);
@@ -21,8 +35,3 @@ void LogNoNativePath(const std::wstring& text);
 // the path in quotes.
 void LogUnresolvedItem(const boost::filesystem::path& path, const std::string& message, bool quoted);
 
-// How a relative path is made absolute (against the current database file's folder); the plug-in's
-// path conversion sets it. Without one a path comes back unchanged.
-typedef boost::filesystem::path (*KSRelativePathResolver)(const boost::filesystem::path& path);
-void SetRelativePathResolver(KSRelativePathResolver resolver);
-boost::filesystem::path ResolveRelativePath(const boost::filesystem::path& path);

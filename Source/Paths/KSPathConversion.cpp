@@ -2,20 +2,58 @@
 
 #include <boost/filesystem/operations.hpp>
 
-#include "KSLogger.h"
-#include "KSTexts.h"
-#include "Platform.h"
 #include "KSHostCalculations.h"
 #include "KSHostPathTexts.h"
+#include "KSLogger.h"
+#include "KSMacPathRules.h"
+#include "KSTexts.h"
+#include "KSWinPathRules.h"
+#include "Platform.h"
 
 namespace fs = boost::filesystem;
 
-namespace {
+bool TextAsFilePath(KSPathStyle style, const KSPathDisk& disk, std::wstring& native, const std::wstring& text,
+                    unsigned flags)
+{
+    return style == KSPathStyle::mac ? kspaths::mac::TextAsFilePath(disk, native, text, flags, &makeAbsolute)
+                                     : kspaths::win::TextAsFilePath(disk, native, text, flags, &makeAbsolute);
+}
 
-// the platform's conversions resolve relative "file:" texts through this
-const bool sResolverSet = (SetRelativePathResolver(makeAbsolute), true);
+bool FilePathAsFileRef(KSPathStyle style, const KSPathDisk& disk, std::wstring& reference, const std::wstring& path)
+{
+    return style == KSPathStyle::mac ? kspaths::mac::FilePathAsFileRef(disk, reference, path, &makeAbsolute)
+                                     : kspaths::win::FilePathAsFileRef(disk, reference, path, &makeAbsolute);
+}
 
-}  // namespace
+bool GetTextAsFilePath(std::wstring& native, const std::wstring& text, unsigned flags)
+{
+    return TextAsFilePath(HostPathStyle(), PathDisk(), native, text, flags);
+}
+
+bool GetFilePathAsFileRef(std::wstring& reference, const std::wstring& path)
+{
+    return FilePathAsFileRef(HostPathStyle(), PathDisk(), reference, path);
+}
+
+std::wstring GetWalkedPathAsFileRef(const std::wstring& path, bool isFolder)
+{
+    return HostPathStyle() == KSPathStyle::mac ? kspaths::mac::WalkedPathAsFileRef(PathDisk(), path, isFolder, &makeAbsolute)
+                                               : kspaths::win::WalkedPathAsFileRef(PathDisk(), path, isFolder, &makeAbsolute);
+}
+
+void RemoveTrailingSeparator(std::wstring& native)
+{
+    if (HostPathStyle() == KSPathStyle::mac)
+        kspaths::mac::RemoveTrailingSeparator(native);
+    else
+        kspaths::win::RemoveTrailingBackslash(native);
+}
+
+unsigned long GetFolderFMType(const std::wstring& reference, const std::wstring& folderPath)
+{
+    return HostPathStyle() == KSPathStyle::mac ? kspaths::mac::FolderFMType(reference)
+                                               : kspaths::win::FolderFMType(reference, folderPath);
+}
 
 namespace {
 

@@ -1,6 +1,5 @@
 #include "KSHostPathTexts.h"
 
-#include <atomic>
 #include <cwchar>
 
 #include "KSLogger.h"
@@ -15,8 +14,6 @@ constexpr const wchar_t* kHostPathPrefixes[] = {L"file:",  L"filemac:",  L"filew
 constexpr const char* kNoNativePath = "Can not create native path from ";
 constexpr const char* kSeems = "Seems";
 constexpr const char* kItemDoesNotExist = " item realy does not exists. Resolved links with error message '";
-
-std::atomic<KSRelativePathResolver> sResolver{nullptr};
 
 }  // namespace
 
@@ -55,18 +52,17 @@ bool GetFMPathType(const std::wstring& text, std::wstring& kind)
     return false;
 }
 
+const wchar_t* OtherKindMark(KSPathStyle style)
+{
+    return style == KSPathStyle::mac ? L"win" : L"mac";
+}
+
+const wchar_t* OtherPlatformKindMark()
+{
+    return OtherKindMark(HostPathStyle());
+}
+
 bool CheckPrefixForTargetPlatform(const std::wstring& kind)
 {
     return kind.find(OtherPlatformKindMark()) == std::wstring::npos;
-}
-
-void SetRelativePathResolver(KSRelativePathResolver resolver)
-{
-    sResolver.store(resolver);
-}
-
-fs::path ResolveRelativePath(const fs::path& path)
-{
-    KSRelativePathResolver resolver = sResolver.load();
-    return resolver ? resolver(path) : path;
 }

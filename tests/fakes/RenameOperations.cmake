@@ -1,0 +1,63 @@
+# Copies the objects of a build's real platform operations into one static library in which every
+# operation of the table (the KS_OPERATION rows of KSPlatformOperations.def) is named
+# ksreal_<operation>, its definition and every call of it, so that the recording fakes can be
+# linked beside it under the operations' own names and pass calls on.
+#   cmake -DNM=... -DOBJCOPY=... -DAR=... -DTABLE=<.def> -DOBJECT_LIST=<file> -DOUTPUT=<.a> -P RenameOperations.cmake
+# C++ names: a global function `Name` is "_Z" <length> "Name" <parameters>; "ksreal_Name" keeps
+# the parameters' encoding as it is.
+file(STRINGS "${TABLE}" rows REGEX "^KS_OPERATION\\(")
+set(names "")
+foreach(row IN LISTS rows)
+  string(REGEX REPLACE "^KS_OPERATION\\([^,]+, *([A-Za-z_0-9]+),.*" "\\1" name "${row}")
+  list(APPEND names "${name}")
+endforeach()
+list(REMOVE_DUPLICATES names)
+
+file(STRINGS "${OBJECT_LIST}" objects)
+set(map "")
+foreach(object IN LISTS objects)
+  execute_process(COMMAND "${NM}" "${object}" OUTPUT_VARIABLE symbols RESULT_VARIABLE failed)
+  if(failed)
+    message(FATAL_ERROR "${NM} could not read ${object}")
+  endif()
+  string(REGEX MATCHALL "_Z[0-9]+[A-Za-z_0-9]+[^ \n]*" mangled "${symbols}")
+  foreach(symbol IN LISTS mangled)
+    foreach(name IN LISTS names)
+      string(LENGTH "${name}" length)
+      string(FIND "${symbol}" "_Z${length}${name}" at)
+      if(at EQUAL 0)
+        string(LENGTH "_Z${length}${name}" prefix)
+        string(SUBSTRING "${symbol}" ${prefix} -1 parameters)
+        math(EXPR renamed "${length} + 7")
+        list(APPEND map "${symbol} _Z${renamed}ksreal_${name}${parameters}")
+      endif()
+    endforeach()
+  endforeach()
+endforeach()
+
+# a symbol named once (objects that call an operation name it too)
+list(REMOVE_DUPLICATES map)
+list(JOIN map "\n" map)
+
+set(folder "${OUTPUT}.objects")
+file(REMOVE_RECURSE "${folder}")
+file(MAKE_DIRECTORY "${folder}")
+file(WRITE "${folder}/names.map" "${map}\n")
+set(renamed "")
+set(index 0)
+foreach(object IN LISTS objects)
+  get_filename_component(base "${object}" NAME)
+  set(copy "${folder}/${index}-${base}")
+  execute_process(COMMAND "${OBJCOPY}" "--redefine-syms=${folder}/names.map" "${object}" "${copy}"
+                  RESULT_VARIABLE failed)
+  if(failed)
+    message(FATAL_ERROR "${OBJCOPY} could not rename the operations of ${object}")
+  endif()
+  list(APPEND renamed "${copy}")
+  math(EXPR index "${index} + 1")
+endforeach()
+file(REMOVE "${OUTPUT}")
+execute_process(COMMAND "${AR}" rcs "${OUTPUT}" ${renamed} RESULT_VARIABLE failed)
+if(failed)
+  message(FATAL_ERROR "${AR} could not make ${OUTPUT}")
+endif()
