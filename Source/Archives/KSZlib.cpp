@@ -161,6 +161,28 @@ private:
 };
 
 // The close failed where the existing archive was to make way for the new one.
+// The archive written under a name of ours takes its own name, keeping the permissions of the one
+// it replaces. libzip writes no file for an archive without entries, and removes the one it
+// replaces; so does this.
+int TakeArchiveName(const fs::path& written, const fs::path& archive, KSZipExisting existing)
+{
+    boost::system::error_code error;
+    if (!fs::exists(fs::symlink_status(written, error))) {
+        if (existing == KSZipExisting::Replace)
+            fs::remove(archive, error);
+        return kZipWritten;
+    }
+    const fs::file_status old = fs::status(archive, error);
+    if (fs::is_regular_file(old))
+        fs::permissions(written, old.permissions(), error);
+    fs::rename(written, archive, error);
+    if (!error)
+        return kZipWritten;
+    KS_LOG(error) << kCannotClose << ": " << error.message();
+    fs::remove(written, error);
+    return existing == KSZipExisting::Replace ? kZipNotReplaced : kZipNotWritten;
+}
+
 bool ReplacementFailed(int libraryError)
 {
     return libraryError == ZIP_ER_TMPOPEN || libraryError == ZIP_ER_RENAME || libraryError == ZIP_ER_REMOVE;
@@ -621,8 +643,11 @@ int Zip(const std::vector<std::wstring>& items, const fs::path& archive, const f
 {
     const KSSecretText secret(std::move(password));
     const int level = DeflateLevel(compression ? *compression : std::string());
-    const int flags = ZIP_CREATE | (existing == KSZipExisting::Replace ? ZIP_TRUNCATE : 0);
-    KSZipArchive zip(UTF8OfPath(archive), flags);
+    boost::system::error_code error;
+    const bool fresh = existing == KSZipExisting::Replace || !fs::exists(fs::symlink_status(archive, error));
+    // a new archive is written under a name of ours (libzip's own temporary file extends it)
+    const fs::path written = fresh ? KSTemporaryPathBeside(archive) : archive;
+    KSZipArchive zip(UTF8OfPath(written), ZIP_CREATE | (fresh ? ZIP_TRUNCATE : 0));
     if (!zip) {
         KS_LOG(error) << kCannotOpenForWriting;
         return kZipNotWritten;
@@ -636,7 +661,7 @@ int Zip(const std::vector<std::wstring>& items, const fs::path& archive, const f
     int libraryError = 0;
     std::string reason;
     if (zip.Close(&libraryError, &reason))
-        return kZipWritten;
+        return fresh ? TakeArchiveName(written, archive, existing) : kZipWritten;
     KS_LOG(error) << kCannotClose;
     if (!writer.LogUnreadableFiles(reason))
         KS_LOG(error) << kLibraryReason << reason;

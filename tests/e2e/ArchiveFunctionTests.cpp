@@ -163,6 +163,11 @@ TEST_F(ArchiveFunctionTest, ZipOntoAnExistingArchiveByReplaceWord)
         kshost::AnswerAlerts(c.answer);
         EXPECT_EQ(Try("Kestr_Zip", {P("new.txt"), archive, "", c.word}), c.outcome) << c.word << " " << c.answer;
         EXPECT_EQ(SortedNames("a.zip"), c.entries) << c.word << " " << c.answer;
+        for (const auto& entry : fs::directory_iterator(fs::path(Native("a.zip")).parent_path())) {
+            const std::string name = entry.path().filename().string();
+            EXPECT_TRUE(name == "a.zip" || (name.rfind("a.zip", 0) != 0 && name.rfind(".kestrune-", 0) != 0))
+                << "left behind: " << name;
+        }
     }
 }
 
