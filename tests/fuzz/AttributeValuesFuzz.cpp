@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "FuzzSupport.h"
-#include "KSExternalFunctions.h"
+#include "KSFunctionDeclarations.h"
 #include "kshost/HostSimulator.h"
 
 namespace fs = std::filesystem;

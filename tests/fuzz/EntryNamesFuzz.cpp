@@ -37,14 +37,17 @@ struct RemoveDestination {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const std::string name(reinterpret_cast<const char*>(data), size);
-    const fs::path relative(utf8_to_wstring(name));
-    fs::path target = Destination() / relative;
+    EntryNameOfRelativePath(fs::path(utf8_to_wstring(name)));
+    // judged as the extraction judges it
+    const std::string below = NameBelowDestination(name);
+    const fs::path relative(utf8_to_wstring(below));
+    fs::path target = Destination() / (below.size() == name.size() ? relative : fs::path(utf8_to_wstring(name)));
     target.make_preferred();
-    EntryNameOfRelativePath(relative);
-    if (IsPassedOverWhenExtracting(name) || IsRootedName(name) || !LiesInside(target, Destination()))
+    if (IsPassedOverWhenExtracting(name) || IsRootedName(below) ||
+        !(StaysInside(relative) || LiesInside(target, Destination())))
         return 0;
-    PassesThroughLink(Destination(), relative);
-    const fs::path written = target.lexically_normal();
+    const fs::path full = below.size() == name.size() ? target : Destination() / relative;
+    const fs::path written = full.lexically_normal();
     FuzzExpect(written.string().rfind(Destination().string() + "/", 0) == 0, "an accepted name writes inside");
     return 0;
 }

@@ -6,7 +6,8 @@
 
 #include "FuzzSupport.h"
 #include "KSPathConversion.h"
-#include "KSWinPathForms.h"
+#include "KSWinPathRules.h"
+#include "Platform.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
@@ -26,8 +27,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         GetFilePathAsFileRefFromPathOrRef(reference, native);
     GetFilePathAsFileRefFromPathOrRef(reference, text);
     IsRelativeNativePath(text);
+    // the other form's rules, over this build's disk
+    const KSPathStyle other = HostPathStyle() == KSPathStyle::mac ? KSPathStyle::windows : KSPathStyle::mac;
+    if (TextAsFilePath(other, PathDisk(), native, text, flags))
+        FilePathAsFileRef(other, PathDisk(), reference, native);
     std::wstring windows;
-    if (kswin::HostTextAsNativePath(windows, text))
-        kswin::NativePathAsHostText(windows, (data[0] & 2u) != 0);
+    if (kspaths::win::HostTextAsNativePath(windows, text))
+        kspaths::win::NativePathAsHostText(windows, (data[0] & 2u) != 0);
     return 0;
 }
