@@ -3,6 +3,7 @@
 #include <cwchar>
 
 #include "KSLogger.h"
+#include "KSTexts.h"
 #include "Platform.h"
 
 namespace fs = boost::filesystem;
@@ -65,4 +66,13 @@ const wchar_t* OtherPlatformKindMark()
 bool CheckPrefixForTargetPlatform(const std::wstring& kind)
 {
     return kind.find(OtherPlatformKindMark()) == std::wstring::npos;
+}
+
+bool RelativeFileTextAsPath(std::wstring& native, const std::wstring& text, unsigned flags, KSAbsolutePath resolve)
+{
+    const std::wstring file = kstext::kPrefixFile;
+    if (!(flags & 1) || !TextBeginsWith(text, file))
+        return false;
+    native = MadeAbsolute(resolve, boost::filesystem::path(text.substr(file.size()))).wstring();
+    return true;
 }

@@ -27,6 +27,10 @@ inline boost::filesystem::path MadeAbsolute(KSAbsolutePath absolute, const boost
     return absolute ? absolute(path) : path;
 }
 
+// With bit 0 of `flags`, a "file:" text is a path relative to the current database file's folder:
+// true, `native` holding it resolved through `resolve`. False for every other text.
+bool RelativeFileTextAsPath(std::wstring& native, const std::wstring& text, unsigned flags, KSAbsolutePath resolve);
+
 bool TextBeginsWith(const std::wstring& text, const std::wstring& prefix);
 bool TextEndsWith(const std::wstring& text, wchar_t last);
 // Logs that `text` is no host path text this build reads.

@@ -100,12 +100,10 @@ bool TextAsFilePath(const KSPathDisk& disk, std::wstring& native, const std::wst
 {
     if (text.empty())
         return false;
+    if (RelativeFileTextAsPath(native, text, flags, resolve))
+        return true;
     native = text;
     const std::wstring file = kstext::kPrefixFile;
-    if ((flags & 1) && TextBeginsWith(text, file)) {
-        native = MadeAbsolute(resolve, fs::path(text.substr(file.size()))).wstring();
-        return true;
-    }
     const std::wstring fileMac = kPrefixFileMac;
     if (TextBeginsWith(text, fileMac) || TextBeginsWith(text, file)) {
         std::wstring rest = text.substr(TextBeginsWith(text, fileMac) ? fileMac.size() : file.size());

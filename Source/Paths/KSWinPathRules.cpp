@@ -95,11 +95,8 @@ bool TextAsFilePath(const KSPathDisk& disk, std::wstring& native, const std::wst
     (void)disk;
     if (text.empty())
         return false;
-    const std::wstring file = kstext::kPrefixFile;
-    if ((flags & 1) && TextBeginsWith(text, file)) {
-        native = MadeAbsolute(resolve, fs::path(text.substr(file.size()))).wstring();
+    if (RelativeFileTextAsPath(native, text, flags, resolve))
         return true;
-    }
     if (HostTextAsNativePath(native, text))
         return true;
     LogNoNativePath(text);
