@@ -7,7 +7,6 @@
 #include "FuzzSupport.h"
 #include "KSPathConversion.h"
 #include "KSWinPathRules.h"
-#include "Platform.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
@@ -27,10 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         GetFilePathAsFileRefFromPathOrRef(reference, native);
     GetFilePathAsFileRefFromPathOrRef(reference, text);
     IsRelativeNativePath(text);
-    // the other form's rules, over this build's disk
-    const KSPathStyle other = HostPathStyle() == KSPathStyle::mac ? KSPathStyle::windows : KSPathStyle::mac;
-    if (TextAsFilePath(other, PathDisk(), native, text, flags))
-        FilePathAsFileRef(other, PathDisk(), reference, native);
+    // the Windows form's text rules (this build's disk cannot hold every Windows name)
     std::wstring windows;
     if (kspaths::win::HostTextAsNativePath(windows, text))
         kspaths::win::NativePathAsHostText(windows, (data[0] & 2u) != 0);
