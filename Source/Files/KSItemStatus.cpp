@@ -26,3 +26,10 @@ bool ItemIsThere(const fs::path& native)
     fs::file_status status = fs::symlink_status(native, error);
     return Found(status, error);
 }
+
+bool ItemIsRegularFile(const fs::path& native)
+{
+    boost::system::error_code error;
+    fs::file_status status = fs::status(native, error);
+    return !error && status.type() == fs::regular_file;
+}

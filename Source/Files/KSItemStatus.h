@@ -7,3 +7,6 @@
 bool ItemExists(const boost::filesystem::path& native);
 // Any item sits at the path, a link (even one whose target is missing) included.
 bool ItemIsThere(const boost::filesystem::path& native);
+// A regular file is at the path, links followed. Only such an item's bytes are opened for reading:
+// a pipe would block, a device may never end.
+bool ItemIsRegularFile(const boost::filesystem::path& native);
