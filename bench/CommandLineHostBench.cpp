@@ -24,7 +24,7 @@
 #include <string>
 #include <vector>
 
-#include "ListingTree.h"
+#include "ListingBenchSupport.h"
 
 namespace fs = std::filesystem;
 
@@ -65,18 +65,6 @@ Run RunCommand(const std::string& command)
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
         std::cout << "failed: " << command << std::endl;
     return run;
-}
-
-size_t CountLines(const std::string& command)
-{
-    FILE* pipe = ::popen((command + " 2>/dev/null | wc -l").c_str(), "r");
-    if (!pipe)
-        return 0;
-    size_t lines = 0;
-    if (std::fscanf(pipe, "%zu", &lines) != 1)
-        lines = 0;
-    ::pclose(pipe);
-    return lines;
 }
 
 struct Job {
@@ -159,8 +147,8 @@ int main(int argc, char** argv)
         jobs.push_back({which + "every item by name", host + " " + listing, {}});
         jobs.push_back({which + "the search", host + " " + search, {}});
         // the host prints a line an item, the result's line and the last error's
-        std::cout << which << "lines printed: " << CountLines(host + " " + listing) << " (every item), "
-                  << CountLines(host + " " + search) << " (the search)" << std::endl;
+        std::cout << which << "lines printed: " << CountLines(host + " " + listing + " 2>/dev/null")
+                  << " (every item), " << CountLines(host + " " + search + " 2>/dev/null") << " (the search)" << std::endl;
     }
     std::cout << "items: " << CountLines("find " + folder) - 1 << " (every item), "
               << CountLines("find " + folder + " -iname '*.txt' -size +1000c") << " (the search)" << std::endl;

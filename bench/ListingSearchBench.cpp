@@ -22,7 +22,7 @@
 
 #include "KSFunctionDeclarations.h"
 #include "BenchPlugin.h"
-#include "ListingTree.h"
+#include "ListingBenchSupport.h"
 #include "Platform.h"
 #include "TestPlatform.h"
 #include "kshost/HostSimulator.h"
@@ -102,19 +102,6 @@ Answer CallFunction(decltype(&Kestr_GetFolderItems) function, const std::vector<
             ++answer.lines;
     }
     return answer;
-}
-
-size_t CountLines(const std::string& command)
-{
-    std::string counted = command + " | wc -l";
-    FILE* pipe = ::popen(counted.c_str(), "r");
-    if (!pipe)
-        return 0;
-    size_t lines = 0;
-    if (std::fscanf(pipe, "%zu", &lines) != 1)
-        lines = 0;
-    ::pclose(pipe);
-    return lines;
 }
 
 void Shell(const std::string& command)

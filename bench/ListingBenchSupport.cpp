@@ -1,6 +1,7 @@
-#include "ListingTree.h"
+#include "ListingBenchSupport.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <fstream>
 #include <random>
 #include <string>
@@ -28,4 +29,17 @@ void MakeListingTree(const fs::path& root, int entries)
         std::ofstream(file).close();
         fs::resize_file(file, random() % 2001);
     }
+}
+
+size_t CountLines(const std::string& command)
+{
+    std::string counted = command + " | wc -l";
+    FILE* pipe = ::popen(counted.c_str(), "r");
+    if (!pipe)
+        return 0;
+    size_t lines = 0;
+    if (std::fscanf(pipe, "%zu", &lines) != 1)
+        lines = 0;
+    ::pclose(pipe);
+    return lines;
 }
