@@ -12,6 +12,7 @@
 #include <boost/filesystem/operations.hpp>
 
 #include "KSErrorCodes.h"
+#include "KSLogger.h"
 #include "KSStatusDialog.h"
 #include "KSTexts.h"
 #include "Platform.h"
@@ -101,13 +102,22 @@ short CopyByNativePath(const fs::path& entry, const fs::path& target)
     return 0;
 }
 
-// One entry that is not a folder, by the platform's copy where its paths have a text form.
-short CopyEntry(const fs::path& entry, const fs::path& target)
+// A pipe, a socket or a device: copying would read it, and reading a pipe waits for a writer.
+bool IsSpecialItem(const fs::path& item)
 {
-    if (!HasTextForm(entry) || !HasTextForm(target))
-        return CopyByNativePath(entry, target);
-    return FileCopy(MakeWStringPtr(entry.wstring()), MakeWStringPtr(target.wstring()));
+    boost::system::error_code error;
+    switch (fs::symlink_status(item, error).type()) {
+    case fs::block_file:
+    case fs::character_file:
+    case fs::fifo_file:
+    case fs::socket_file:
+    case fs::type_unknown:
+        return true;
+    default:
+        return false;
+    }
 }
+
 
 int CopyTree(const fs::path& source, const fs::path& destination, std::vector<fs::path>& copying);
 int CopyNested(const fs::path& source, const fs::path& destination, const fs::path& resolved, std::vector<fs::path>& copying);
@@ -138,7 +148,7 @@ int CopyEntries(const fs::path& source, const fs::path& destination, std::vector
                         continue;
                     }
                 }
-                short copied = CopyEntry(entry, target);
+                short copied = CopyNonFolder(entry, target);
                 if (copied != 0)
                     remember(copied);
                 if (ProgressStepCancelled())
@@ -221,6 +231,17 @@ long CountTreeItems(const std::wstring& path, bool (*counts)(const fs::path&))
 }
 
 }  // namespace
+
+short CopyNonFolder(const fs::path& item, const fs::path& target)
+{
+    if (IsSpecialItem(item)) {
+        KS_LOG(error) << kstext::kNotARegularFile << item.wstring();
+        return kserr::kUnknownError;
+    }
+    if (!HasTextForm(item) || !HasTextForm(target))
+        return CopyByNativePath(item, target);
+    return FileCopy(MakeWStringPtr(item.wstring()), MakeWStringPtr(target.wstring()));
+}
 
 bool GetFilePathListFromText(const std::wstring& text, std::vector<std::wstring>& paths, bool& isList)
 {
