@@ -102,11 +102,11 @@ short CopyByNativePath(const fs::path& entry, const fs::path& target)
     return 0;
 }
 
-// A pipe, a socket or a device: copying would read it, and reading a pipe waits for a writer.
-bool IsSpecialItem(const fs::path& item)
+// A pipe, a socket or a device (by the type of the item itself, a link not followed): copying would
+// read it, and reading a pipe waits for a writer.
+bool IsSpecialItem(fs::file_type type)
 {
-    boost::system::error_code error;
-    switch (fs::symlink_status(item, error).type()) {
+    switch (type) {
     case fs::block_file:
     case fs::character_file:
     case fs::fifo_file:
@@ -118,6 +118,17 @@ bool IsSpecialItem(const fs::path& item)
     }
 }
 
+// CopyNonFolder of an item whose type (a link not followed) is known already.
+short CopyNonFolderOfType(const fs::path& item, fs::file_type type, const fs::path& target)
+{
+    if (IsSpecialItem(type)) {
+        KS_LOG(error) << kstext::kNotARegularFile << item.wstring();
+        return kserr::kUnknownError;
+    }
+    if (!HasTextForm(item) || !HasTextForm(target))
+        return CopyByNativePath(item, target);
+    return FileCopy(MakeWStringPtr(item.wstring()), MakeWStringPtr(target.wstring()));
+}
 
 int CopyTree(const fs::path& source, const fs::path& destination, std::vector<fs::path>& copying);
 int CopyNested(const fs::path& source, const fs::path& destination, const fs::path& resolved, std::vector<fs::path>& copying);
@@ -148,7 +159,7 @@ int CopyEntries(const fs::path& source, const fs::path& destination, std::vector
                         continue;
                     }
                 }
-                short copied = CopyNonFolder(entry, target);
+                short copied = CopyNonFolderOfType(entry, it->symlink_status().type(), target);
                 if (copied != 0)
                     remember(copied);
                 if (ProgressStepCancelled())
@@ -234,13 +245,8 @@ long CountTreeItems(const std::wstring& path, bool (*counts)(const fs::path&))
 
 short CopyNonFolder(const fs::path& item, const fs::path& target)
 {
-    if (IsSpecialItem(item)) {
-        KS_LOG(error) << kstext::kNotARegularFile << item.wstring();
-        return kserr::kUnknownError;
-    }
-    if (!HasTextForm(item) || !HasTextForm(target))
-        return CopyByNativePath(item, target);
-    return FileCopy(MakeWStringPtr(item.wstring()), MakeWStringPtr(target.wstring()));
+    boost::system::error_code error;
+    return CopyNonFolderOfType(item, fs::symlink_status(item, error).type(), target);
 }
 
 bool GetFilePathListFromText(const std::wstring& text, std::vector<std::wstring>& paths, bool& isList)

@@ -94,8 +94,9 @@ int CopyBytes(int in, int out, FileAccess& failedAccess)
     }
 }
 
-// The source is opened without waiting and without following a link, and read only when it is
-// still the regular file it was: a pipe put in its place would wait for a writer.
+// The source is opened without waiting (which changes nothing for a regular file's reads) and
+// without following a link, and read only when it is still the regular file it was: a pipe put in
+// its place would wait for a writer.
 int CopyFile(const std::string& source, const std::string& destination, FileAccess& failedAccess)
 {
     Descriptor in(::open(source.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
@@ -106,7 +107,6 @@ int CopyFile(const std::string& source, const std::string& destination, FileAcce
         failedAccess = FileAccess::kRead;
         return ENOTSUP;
     }
-    ::fcntl(in.fd, F_SETFL, ::fcntl(in.fd, F_GETFL) & ~O_NONBLOCK);
     Descriptor out(::open(destination.c_str(), O_WRONLY | O_CREAT | O_EXCL, st.st_mode & 07777));
     if (out.fd < 0)
         return Failed(FileAccess::kWrite, failedAccess);
