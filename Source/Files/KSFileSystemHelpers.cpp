@@ -12,6 +12,7 @@
 #include <boost/filesystem/operations.hpp>
 
 #include "KSErrorCodes.h"
+#include "KSLogger.h"
 #include "KSStatusDialog.h"
 #include "KSTexts.h"
 #include "Platform.h"
@@ -101,12 +102,32 @@ short CopyByNativePath(const fs::path& entry, const fs::path& target)
     return 0;
 }
 
-// One entry that is not a folder, by the platform's copy where its paths have a text form.
-short CopyEntry(const fs::path& entry, const fs::path& target)
+// A pipe, a socket or a device (by the type of the item itself, a link not followed): copying would
+// read it, and reading a pipe waits for a writer.
+bool IsSpecialItem(fs::file_type type)
 {
-    if (!HasTextForm(entry) || !HasTextForm(target))
-        return CopyByNativePath(entry, target);
-    return FileCopy(MakeWStringPtr(entry.wstring()), MakeWStringPtr(target.wstring()));
+    switch (type) {
+    case fs::block_file:
+    case fs::character_file:
+    case fs::fifo_file:
+    case fs::socket_file:
+    case fs::type_unknown:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// CopyNonFolder of an item whose type (a link not followed) is known already.
+short CopyNonFolderOfType(const fs::path& item, fs::file_type type, const fs::path& target)
+{
+    if (IsSpecialItem(type)) {
+        KS_LOG(error) << kstext::kNotARegularFile << item.wstring();
+        return kserr::kUnknownError;
+    }
+    if (!HasTextForm(item) || !HasTextForm(target))
+        return CopyByNativePath(item, target);
+    return FileCopy(MakeWStringPtr(item.wstring()), MakeWStringPtr(target.wstring()));
 }
 
 int CopyTree(const fs::path& source, const fs::path& destination, std::vector<fs::path>& copying);
@@ -138,7 +159,7 @@ int CopyEntries(const fs::path& source, const fs::path& destination, std::vector
                         continue;
                     }
                 }
-                short copied = CopyEntry(entry, target);
+                short copied = CopyNonFolderOfType(entry, it->symlink_status().type(), target);
                 if (copied != 0)
                     remember(copied);
                 if (ProgressStepCancelled())
@@ -221,6 +242,12 @@ long CountTreeItems(const std::wstring& path, bool (*counts)(const fs::path&))
 }
 
 }  // namespace
+
+short CopyNonFolder(const fs::path& item, const fs::path& target)
+{
+    boost::system::error_code error;
+    return CopyNonFolderOfType(item, fs::symlink_status(item, error).type(), target);
+}
 
 bool GetFilePathListFromText(const std::wstring& text, std::vector<std::wstring>& paths, bool& isList)
 {

@@ -7,6 +7,7 @@
 
 #include "KSErrorCodes.h"
 #include "KSWinErrors.h"
+#include "KSWinFileHandle.h"
 #include "KSWinLongPaths.h"
 #include "Platform.h"
 
@@ -115,24 +116,6 @@ short ReadDate(const WStringPtr& path, const StringPtr& selector, FILETIME& date
     }
     return 0;
 }
-
-// Closes a file handle on every way out.
-class FileHandle {
-public:
-    explicit FileHandle(HANDLE handle) : mHandle(handle) {}
-    ~FileHandle()
-    {
-        if (mHandle != INVALID_HANDLE_VALUE)
-            CloseHandle(mHandle);
-    }
-    FileHandle(const FileHandle&) = delete;
-    FileHandle& operator=(const FileHandle&) = delete;
-    HANDLE Get() const { return mHandle; }
-    bool IsOpen() const { return mHandle != INVALID_HANDLE_VALUE; }
-
-private:
-    HANDLE mHandle;
-};
 
 }  // namespace
 
