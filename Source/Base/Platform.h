@@ -65,6 +65,13 @@ struct CommandStatus {
     int code = 0;
 };
 
+// The bytes of a whole file in memory of their own (ReadRegularFile), released with the last copy.
+// They may be changed in place.
+struct KSFileBytes {
+    std::shared_ptr<char> data;
+    size_t size = 0;
+};
+
 // What stands at a path, a link at it not followed (GetLinkStatus).
 enum class KSLinkStatus {
     Missing,  // nothing, also when the path cannot be looked at or cannot name an item (too long)
