@@ -127,35 +127,44 @@ bool Remarkable(const unsigned char* p)
     return remarkable != 0;
 }
 
-// Looks through the units.
+// Looks through UTF-16 units as they arrive.
 template <bool BigEndian>
-UnitsSeen SeeUnits(const unsigned char* p, size_t count)
-{
-    UnitsSeen seen;
-    bool expectLow = false;
-    size_t i = 0;
-    while (i < count) {
-        const size_t end = std::min(i + kBlock, count);
-        if (end - i == kBlock && !expectLow && !Remarkable<BigEndian, true>(p + 2 * i)) {
-            i = end;
-            continue;
-        }
-        for (; i < end; ++i) {
-            const char16_t unit = UnitAt<BigEndian>(p, i);
-            if (expectLow != IsLow(unit)) {
-                seen.wellFormed = false;
-                return seen;
+class UnitScan {
+public:
+    // Looks at the units before `available`; with `last`, at the end of a block they do not fill too.
+    void See(const unsigned char* p, size_t available, bool last)
+    {
+        while (mNext < available && mSeen.wellFormed) {
+            const size_t end = std::min(mNext + kBlock, available);
+            if (end - mNext < kBlock && !last)
+                return;
+            if (end - mNext == kBlock && !mExpectLow && !Remarkable<BigEndian, true>(p + 2 * mNext)) {
+                mNext = end;
+                continue;
             }
-            expectLow = IsHigh(unit);
-            if (unit == kReturn)
-                seen.returns = true;
-            else if (unit == 0 && seen.firstZero == kNone)
-                seen.firstZero = i;
+            for (; mNext < end; ++mNext) {
+                const char16_t unit = UnitAt<BigEndian>(p, mNext);
+                if (mExpectLow != IsLow(unit)) {
+                    mSeen.wellFormed = false;
+                    return;
+                }
+                mExpectLow = IsHigh(unit);
+                if (unit == kReturn)
+                    mSeen.returns = true;
+                else if (unit == 0 && mSeen.firstZero == kNone)
+                    mSeen.firstZero = mNext;
+            }
         }
+        if (last && mExpectLow)
+            mSeen.wellFormed = false;
     }
-    seen.wellFormed = !expectLow;
-    return seen;
-}
+    const UnitsSeen& Seen() const { return mSeen; }
+
+private:
+    UnitsSeen mSeen;
+    size_t mNext = 0;
+    bool mExpectLow = false;
+};
 
 // Writes the units in this machine's order with every line end made one LF, in place over the
 // bytes (as JoinConverted does); answers the new count and where the first zero unit is.
@@ -196,39 +205,6 @@ size_t JoinUnits(unsigned char* p, size_t count, size_t& firstZero)
     return write;
 }
 
-// Where the units of a UTF-16 text begin and in which order, when the converter would take them
-// all as they are: "UTF-16" after its byte-order mark (left out), "UTF-16LE" and "UTF-16BE" from
-// the first byte. False for anything else (such as "UTF-16" without a mark, whose order the
-// converter chooses, or an odd count of bytes), which goes the converter's way.
-bool UnitsOf(const unsigned char* p, size_t size, const std::string& encoding, size_t& skip, bool& bigEndian)
-{
-    skip = 0;
-    if (encoding == "UTF-16LE" || encoding == "UTF-16BE") {
-        bigEndian = encoding == "UTF-16BE";
-    } else if (encoding == "UTF-16" && size >= 2 && ((p[0] == 0xFF && p[1] == 0xFE) || (p[0] == 0xFE && p[1] == 0xFF))) {
-        bigEndian = p[0] == 0xFE;
-        skip = 2;
-    } else {
-        return false;
-    }
-    return size > skip && (size - skip) % 2 == 0;
-}
-
-template <bool BigEndian>
-bool TakeUnits(KSFileBytes& bytes, size_t skip, KSFileText& text)
-{
-    auto* p = reinterpret_cast<unsigned char*>(bytes.data.get()) + skip;
-    size_t count = (bytes.size - skip) / 2;
-    UnitsSeen seen = SeeUnits<BigEndian>(p, count);
-    if (!seen.wellFormed)
-        return false;  // the converter refuses it
-    size_t firstZero = seen.firstZero == kNone ? count : seen.firstZero;
-    if (seen.returns || BigEndian != BigEndianMachine())
-        count = JoinUnits<BigEndian>(p, count, firstZero);
-    text = KSFileText(std::move(bytes), reinterpret_cast<const char*>(p), count, true, firstZero);
-    return true;
-}
-
 // ---- Texts that go through the converter
 
 KSFileText ConvertedText(const char* bytes, size_t size, const std::string& encoding)
@@ -248,23 +224,158 @@ KSFileText ConvertedText(const char* bytes, size_t size, const std::string& enco
     return KSFileText(std::move(lines), valid);
 }
 
-void AppendUTF8(std::string& out, uint32_t c)
+// What a file's bytes are found to be while they arrive, a part at a time while the part is in the
+// processor's cache, and the text made of them once all are there: UTF-8 that is valid is taken
+// as it is; UTF-16 is taken as its units where the converter would take them all as they are
+// ("UTF-16" after its byte-order mark, which is left out; "UTF-16LE" and "UTF-16BE" from the first
+// byte); anything else (such as "UTF-16" without a mark, whose order the converter chooses, or a
+// surrogate out of its pair) goes the converter's way.
+class TextReading {
+public:
+    explicit TextReading(const std::string& encoding) : mEncoding(encoding) {}
+
+    void See(const char* bytes, size_t count)
+    {
+        if (mEncoding == "UTF-8")
+            SeeUTF8(bytes, count, false);
+        else if (count >= 2 && DecideUnits(reinterpret_cast<const unsigned char*>(bytes), count))
+            SeeUnits(bytes, count, false);
+    }
+
+    KSFileText Text(KSFileBytes bytes)
+    {
+        if (bytes.size == 0 || !bytes.data)
+            return KSFileText();
+        char* data = bytes.data.get();
+        if (mEncoding == "UTF-8") {
+            SeeUTF8(data, bytes.size, true);
+            if (!mBroken)
+                return BytesText(std::move(bytes));
+        } else if (DecideUnits(reinterpret_cast<const unsigned char*>(data), bytes.size) &&
+                   bytes.size > mSkip && (bytes.size - mSkip) % 2 == 0) {
+            SeeUnits(data, bytes.size, true);
+            const UnitsSeen& seen = mBigEndian ? mBigScan.Seen() : mLittleScan.Seen();
+            if (seen.wellFormed)
+                return UnitsText(std::move(bytes), seen);
+        }
+        return ConvertedText(data, bytes.size, mEncoding);
+    }
+
+private:
+    void SeeUTF8(const char* bytes, size_t count, bool last)
+    {
+        if (!mBroken) {
+            // a sequence cut off by the end of what is there yet is looked at again with more
+            const size_t valid = mValidTo + ValidUTF8Length(bytes + mValidTo, count - mValidTo);
+            if (valid < count && (last || count - valid >= 4))
+                mBroken = true;
+            else
+                mValidTo = valid;
+        }
+        mFirstReturn = Find(bytes, count, '\r', mFirstReturn);
+        mFirstZero = Find(bytes, count, 0, mFirstZero);
+        mSearchedTo = count;
+    }
+
+    // Where `c` first is, looked for in what was not looked at yet.
+    size_t Find(const char* bytes, size_t count, char c, size_t found) const
+    {
+        if (found != kNone || count == mSearchedTo)
+            return found;
+        const void* at = std::memchr(bytes + mSearchedTo, c, count - mSearchedTo);
+        return at ? static_cast<size_t>(static_cast<const char*>(at) - bytes) : kNone;
+    }
+
+    // UTF-8 to UTF-8 changes nothing.
+    KSFileText BytesText(KSFileBytes bytes)
+    {
+        char* data = bytes.data.get();
+        size_t length = bytes.size;
+        size_t firstZero = mFirstZero == kNone ? length : mFirstZero;
+        if (mFirstReturn != kNone) {
+            length = JoinConverted(data, length);
+            firstZero = mFirstZero == kNone ? length : FirstZeroByte(data, length);
+        }
+        return KSFileText(std::move(bytes), data, length, false, firstZero);
+    }
+
+    // Whether the bytes are taken as UTF-16 units, and where they begin in which order.
+    bool DecideUnits(const unsigned char* p, size_t count)
+    {
+        if (mDecided)
+            return mUnits;
+        mDecided = true;
+        if (mEncoding == "UTF-16LE" || mEncoding == "UTF-16BE") {
+            mBigEndian = mEncoding == "UTF-16BE";
+            mUnits = true;
+        } else if (mEncoding == "UTF-16" && count >= 2 &&
+                   ((p[0] == 0xFF && p[1] == 0xFE) || (p[0] == 0xFE && p[1] == 0xFF))) {
+            mBigEndian = p[0] == 0xFE;
+            mSkip = 2;
+            mUnits = true;
+        }
+        return mUnits;
+    }
+
+    void SeeUnits(const char* bytes, size_t count, bool last)
+    {
+        const auto* p = reinterpret_cast<const unsigned char*>(bytes) + mSkip;
+        const size_t units = count > mSkip ? (count - mSkip) / 2 : 0;
+        if (mBigEndian)
+            mBigScan.See(p, units, last);
+        else
+            mLittleScan.See(p, units, last);
+    }
+
+    KSFileText UnitsText(KSFileBytes bytes, const UnitsSeen& seen)
+    {
+        auto* p = reinterpret_cast<unsigned char*>(bytes.data.get()) + mSkip;
+        size_t count = (bytes.size - mSkip) / 2;
+        size_t firstZero = seen.firstZero == kNone ? count : seen.firstZero;
+        if (seen.returns || mBigEndian != BigEndianMachine())
+            count = mBigEndian ? JoinUnits<true>(p, count, firstZero) : JoinUnits<false>(p, count, firstZero);
+        return KSFileText(std::move(bytes), reinterpret_cast<const char*>(p), count, true, firstZero);
+    }
+
+    const std::string mEncoding;
+    // UTF-8
+    bool mBroken = false;
+    size_t mValidTo = 0;
+    size_t mSearchedTo = 0;
+    size_t mFirstReturn = kNone;
+    size_t mFirstZero = kNone;
+    // UTF-16
+    bool mDecided = false;
+    bool mUnits = false;
+    bool mBigEndian = false;
+    size_t mSkip = 0;
+    UnitScan<false> mLittleScan;
+    UnitScan<true> mBigScan;
+};
+
+// The UTF-8 of one character at `out`; answers the bytes written.
+size_t PutUTF8(char* out, uint32_t c)
 {
     if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
+        out[0] = static_cast<char>(c);
+        return 1;
     }
+    if (c < 0x800) {
+        out[0] = static_cast<char>(0xC0 | (c >> 6));
+        out[1] = static_cast<char>(0x80 | (c & 0x3F));
+        return 2;
+    }
+    if (c < 0x10000) {
+        out[0] = static_cast<char>(0xE0 | (c >> 12));
+        out[1] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out[2] = static_cast<char>(0x80 | (c & 0x3F));
+        return 3;
+    }
+    out[0] = static_cast<char>(0xF0 | (c >> 18));
+    out[1] = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+    out[2] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out[3] = static_cast<char>(0x80 | (c & 0x3F));
+    return 4;
 }
 
 // Every CR followed by an LF, into a buffer of the exact size; no copy when there is no CR.
@@ -327,35 +438,32 @@ std::string KSFileText::AsUTF8() const
 {
     if (!mUnits)
         return std::string(Bytes(), mLength);
+    // a piece at a time, so that the text's memory is written once
     const char16_t* units = Units();
     std::string out;
-    out.reserve(mLength + mLength / 2);
+    out.reserve(3 * mLength);
+    char piece[16384];
+    size_t used = 0;
     for (size_t i = 0; i < mLength; ++i) {
         uint32_t c = units[i];
         if (IsHigh(units[i]) && i + 1 < mLength)
             c = 0x10000 + ((c - 0xD800) << 10) + (units[++i] - 0xDC00u);
-        AppendUTF8(out, c);
+        used += PutUTF8(piece + used, c);
+        if (used > sizeof piece - 4) {
+            out.append(piece, used);
+            used = 0;
+        }
     }
+    out.append(piece, used);
     return out;
 }
 
 KSFileText TextOfFileBytes(KSFileBytes bytes, const std::string& encoding)
 {
-    if (bytes.size == 0 || !bytes.data)
-        return KSFileText();
-    char* data = bytes.data.get();
-    // UTF-8 to UTF-8 changes nothing
-    if (encoding == "UTF-8" && IsValidUTF8(data, bytes.size)) {
-        const size_t length = JoinConverted(data, bytes.size);
-        return KSFileText(std::move(bytes), data, length, false, FirstZeroByte(data, length));
-    }
-    size_t skip = 0;
-    bool bigEndian = false;
-    KSFileText text;
-    if (UnitsOf(reinterpret_cast<const unsigned char*>(data), bytes.size, encoding, skip, bigEndian) &&
-        (bigEndian ? TakeUnits<true>(bytes, skip, text) : TakeUnits<false>(bytes, skip, text)))
-        return text;
-    return ConvertedText(data, bytes.size, encoding);
+    TextReading reading(encoding);
+    if (bytes.data)
+        reading.See(bytes.data.get(), bytes.size);
+    return reading.Text(std::move(bytes));
 }
 
 std::istream& safeGetline(std::istream& in, std::string& line)
@@ -402,13 +510,15 @@ KSFileText ReadFileText(const fs::path& file, const std::string& encoding, ReadO
     if (!RegularFileToOpen(file))
         fs::file_size(file);  // raises the file system's error for an item that has no size
     KSFileBytes bytes;
-    if (ReadRegularFile(file.wstring(), bytes) != kserr::kNoError) {
+    TextReading reading(encoding);
+    if (ReadRegularFile(file.wstring(), bytes, [&reading](const char* read, size_t count) { reading.See(read, count); }) !=
+        kserr::kNoError) {
         std::cout << kFailedToOpen << std::endl;
         ks_last_error = kserr::kNothingAtPath;
         answer = ReadOutcome::kNotOpened;
         return KSFileText();
     }
-    return TextOfFileBytes(std::move(bytes), encoding);
+    return reading.Text(std::move(bytes));
 }
 
 std::unique_ptr<std::string> ReadFileAsUTF8(const fs::path& file, const std::string& encoding, ReadOutcome* outcome)

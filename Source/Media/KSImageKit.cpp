@@ -49,7 +49,7 @@ KSFileBytes ReadFile(const std::string& path)
     if (size > Image::kMaxBytes)
         throw std::runtime_error("image file too large");
     KSFileBytes bytes;
-    if (ReadRegularFile(file.wstring(), bytes) != kserr::kNoError)
+    if (ReadRegularFile(file.wstring(), bytes, KSBytesRead()) != kserr::kNoError)
         throw std::runtime_error("cannot read the image file");
     return bytes;
 }

@@ -26,34 +26,36 @@ private:
     HANDLE mHandle;
 };
 
+// Memory for `size` bytes that nothing has written yet.
 std::shared_ptr<char> WholeMemory(size_t size)
 {
-    void* memory = VirtualAlloc(nullptr, size, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE);
-    if (!memory)
-        throw std::bad_alloc();
-    return std::shared_ptr<char>(static_cast<char*>(memory), [](char* bytes) { VirtualFree(bytes, 0, MEM_RELEASE); });
+    return std::shared_ptr<char>(new char[size], std::default_delete<char[]>());
 }
 
-// Reads up to `size` bytes; false when a read fails.
-bool ReadAll(HANDLE file, char* bytes, size_t size, size_t& done)
+constexpr DWORD kPart = 128 * 1024;
+
+// Reads up to `size` bytes a part at a time; false when a read fails.
+bool ReadAll(HANDLE file, char* bytes, size_t size, size_t& done, const KSBytesRead& partRead)
 {
     done = 0;
     while (done < size) {
         const size_t left = size - done;
-        const DWORD ask = left > 0x40000000 ? 0x40000000 : static_cast<DWORD>(left);
+        const DWORD ask = left > kPart ? kPart : static_cast<DWORD>(left);
         DWORD got = 0;
         if (!ReadFile(file, bytes + done, ask, &got, nullptr))
             return false;
         if (got == 0)
             break;
         done += got;
+        if (partRead)
+            partRead(bytes, done);
     }
     return true;
 }
 
 }  // namespace
 
-short ReadRegularFile(const std::wstring& path, KSFileBytes& bytes)
+short ReadRegularFile(const std::wstring& path, KSFileBytes& bytes, const KSBytesRead& partRead)
 {
     FileHandle file(CreateFileW(SystemPath(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                 nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
@@ -72,7 +74,7 @@ short ReadRegularFile(const std::wstring& path, KSFileBytes& bytes)
         throw std::bad_alloc();
     std::shared_ptr<char> memory = WholeMemory(static_cast<size_t>(size));
     size_t read = 0;
-    if (!ReadAll(file.Get(), memory.get(), static_cast<size_t>(size), read))
+    if (!ReadAll(file.Get(), memory.get(), static_cast<size_t>(size), read, partRead))
         return kserr::kFailedToOpenFile;
     bytes.data = std::move(memory);
     bytes.size = read;

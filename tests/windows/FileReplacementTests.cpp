@@ -34,7 +34,7 @@ TEST_F(WindowsFileReplacementTest, ReadsAWholeFileAndNothingElse)
     };
     for (const auto& c : cases) {
         KSFileBytes bytes;
-        EXPECT_EQ(ReadRegularFile(c.path, bytes), c.answer) << c.path;
+        EXPECT_EQ(ReadRegularFile(c.path, bytes, KSBytesRead()), c.answer) << c.path;
         EXPECT_EQ(std::string(bytes.data ? bytes.data.get() : "", bytes.size), c.bytes) << c.path;
     }
 }
