@@ -4,27 +4,11 @@
 #include <new>
 
 #include "KSErrorCodes.h"
+#include "KSWinHandle.h"
 #include "KSWinLongPaths.h"
 #include "Platform.h"
 
 namespace {
-
-// Closes the handle on every way out.
-class FileHandle {
-public:
-    explicit FileHandle(HANDLE handle) : mHandle(handle) {}
-    ~FileHandle()
-    {
-        if (mHandle != INVALID_HANDLE_VALUE)
-            CloseHandle(mHandle);
-    }
-    FileHandle(const FileHandle&) = delete;
-    FileHandle& operator=(const FileHandle&) = delete;
-    HANDLE Get() const { return mHandle; }
-
-private:
-    HANDLE mHandle;
-};
 
 // Memory for `size` bytes that nothing has written yet.
 std::shared_ptr<char> WholeMemory(size_t size)
@@ -57,7 +41,7 @@ bool ReadAll(HANDLE file, char* bytes, size_t size, size_t& done, const KSBytesR
 
 short ReadRegularFile(const std::wstring& path, KSFileBytes& bytes, const KSBytesRead& partRead)
 {
-    FileHandle file(CreateFileW(SystemPath(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+    KSWinHandle file(CreateFileW(SystemPath(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                 nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
     // a pipe, a console or another device is no file on a disk
     if (file.Get() == INVALID_HANDLE_VALUE || GetFileType(file.Get()) != FILE_TYPE_DISK)

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "KSErrorCodes.h"
+#include "KSWinHandle.h"
 #include "KSWinErrors.h"
 #include "KSWinLongPaths.h"
 #include "Platform.h"
@@ -18,23 +19,6 @@ namespace {
 constexpr DWORD kSettableAttributes = FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED |
                                       FILE_ATTRIBUTE_OFFLINE | FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_SYSTEM |
                                       FILE_ATTRIBUTE_TEMPORARY;
-
-class Handle {
-public:
-    explicit Handle(HANDLE handle) : mHandle(handle) {}
-    ~Handle()
-    {
-        if (mHandle && mHandle != INVALID_HANDLE_VALUE)
-            CloseHandle(mHandle);
-    }
-    Handle(const Handle&) = delete;
-    Handle& operator=(const Handle&) = delete;
-    HANDLE Get() const { return mHandle; }
-    bool IsOpen() const { return mHandle && mHandle != INVALID_HANDLE_VALUE; }
-
-private:
-    HANDLE mHandle;
-};
 
 HANDLE OpenForLooking(const std::wstring& path, DWORD access)
 {
@@ -49,7 +33,7 @@ bool TokenSid(TOKEN_INFORMATION_CLASS which, std::vector<unsigned char>& informa
     HANDLE token = nullptr;
     if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token))
         return false;
-    Handle closing(token);
+    KSWinHandle closing(token);
     DWORD size = 0;
     GetTokenInformation(token, which, nullptr, 0, &size);
     if (size == 0)
@@ -93,7 +77,7 @@ bool OwnedByThisUser(HANDLE item)
 // Whether two items have one owner.
 bool SameOwner(const std::wstring& one, const std::wstring& other)
 {
-    Handle first(OpenForLooking(one, READ_CONTROL)), second(OpenForLooking(other, READ_CONTROL));
+    KSWinHandle first(OpenForLooking(one, READ_CONTROL)), second(OpenForLooking(other, READ_CONTROL));
     std::unique_ptr<void, HLOCAL (*)(HLOCAL)> firstDescriptor(nullptr, LocalFree), secondDescriptor(nullptr, LocalFree);
     PSID a = first.IsOpen() ? OwnerOf(first.Get(), firstDescriptor) : nullptr;
     PSID b = second.IsOpen() ? OwnerOf(second.Get(), secondDescriptor) : nullptr;
@@ -107,8 +91,8 @@ bool TakeOverAttributes(const std::wstring& file, const std::wstring& replacemen
     const DWORD attributes = GetFileAttributesW(SystemPath(file).c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES)
         return false;
-    Handle old(OpenForLooking(file, FILE_READ_ATTRIBUTES));
-    Handle fresh(OpenForLooking(replacement, FILE_WRITE_ATTRIBUTES));
+    KSWinHandle old(OpenForLooking(file, FILE_READ_ATTRIBUTES));
+    KSWinHandle fresh(OpenForLooking(replacement, FILE_WRITE_ATTRIBUTES));
     FILETIME created;
     if (!old.IsOpen() || !fresh.IsOpen() || !GetFileTime(old.Get(), &created, nullptr, nullptr) ||
         !SetFileTime(fresh.Get(), &created, nullptr, nullptr))
@@ -121,7 +105,7 @@ bool TakeOverAttributes(const std::wstring& file, const std::wstring& replacemen
 
 bool FileReplaceableKeepingIdentity(const std::wstring& path)
 {
-    Handle file(OpenForLooking(path, FILE_READ_ATTRIBUTES | READ_CONTROL));
+    KSWinHandle file(OpenForLooking(path, FILE_READ_ATTRIBUTES | READ_CONTROL));
     BY_HANDLE_FILE_INFORMATION information;
     if (!file.IsOpen() || !GetFileInformationByHandle(file.Get(), &information))
         return false;
