@@ -6,6 +6,7 @@
 #include <ctime>
 
 #include "KSErrorCodes.h"
+#include "KSWinHandle.h"
 #include "KSWinErrors.h"
 #include "KSWinFileHandle.h"
 #include "KSWinLongPaths.h"
@@ -153,7 +154,7 @@ short SetFileAttributeDataTime(WStringPtr path, StringPtr selector, int64_t unix
     DateKind kind = DateKindOf(selector);
     if (!TimeToFileTime(unixTime, date))
         return GetErrorFromSystemErrorCode(ERROR_INVALID_PARAMETER);
-    FileHandle file(CreateFileW(SystemPath(*path).c_str(), GENERIC_WRITE, FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+    KSWinHandle file(CreateFileW(SystemPath(*path).c_str(), GENERIC_WRITE, FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
                                 FILE_FLAG_BACKUP_SEMANTICS, nullptr));
     if (!file.IsOpen())
         return GetErrorFromFailedCall(GetLastError());
