@@ -165,7 +165,7 @@ int main(int argc, char** argv)
                 if (round == 0) {
                     kshost::CallResult r;
                     kshost::ReadResult(*result, r);
-                    answerUnits = r.units.size();
+                    answerUnits = r.Units().size();
                     const Times own = Alone(alone, file, encoding, root / "own.txt", root / "own-answer.txt");
                     sides.alone.push_back(own);
                     same = r.text == Contents(root / "own.txt");
