@@ -8,10 +8,10 @@
 #include <iostream>
 #include <stdexcept>
 
-#include <boost/filesystem/fstream.hpp>
 #include <boost/filesystem/operations.hpp>
 
 #include "KSErrorCodes.h"
+#include "KSFileStreams.h"
 #include "KSLogger.h"
 #include "KSStatusDialog.h"
 #include "KSTexts.h"
@@ -321,7 +321,7 @@ short WriteStream(const fs::path& file, const std::vector<char>& bytes, std::ios
 {
     errno = 0;
     try {
-        fs::ofstream out;
+        KSOutputFile out;
         out.exceptions(std::ios::failbit | std::ios::badbit);
         out.open(file, std::ios::out | std::ios::binary | mode);
         if (!bytes.empty())
@@ -340,7 +340,7 @@ short WriteStream(const fs::path& file, const std::vector<char>& bytes, std::ios
 short CheckWritable(const fs::path& file)
 {
     errno = 0;
-    fs::ofstream probe(file, std::ios::in | std::ios::out | std::ios::binary);
+    KSOutputFile probe(file, std::ios::in | std::ios::out | std::ios::binary);
     return probe.is_open() ? 0 : static_cast<short>(errno != 0 ? errno : EACCES);
 }
 
@@ -395,7 +395,7 @@ short WriteInPlace(const fs::path& file, const std::vector<char>& bytes)
     }
     errno = 0;
     try {
-        fs::fstream out;
+        KSOutputFile out;
         out.exceptions(std::ios::failbit | std::ios::badbit);
         out.open(file, std::ios::in | std::ios::out | std::ios::binary);
         out.write(bytes.data(), static_cast<std::streamsize>(over));

@@ -7,10 +7,10 @@
 #include <iterator>
 #include <sstream>
 
-#include <boost/filesystem/fstream.hpp>
 #include <boost/filesystem/operations.hpp>
 
 #include "KSErrorCodes.h"
+#include "KSFileStreams.h"
 #include "KSErrorState.h"
 #include "KSItemStatus.h"
 #include "KSPlugin_Exception.h"
@@ -397,7 +397,7 @@ const std::string& WidenCarriageReturns(const std::string& text, std::string& wi
 // The whole file in one sized read; false when it cannot be opened.
 bool ReadAll(const fs::path& file, std::string& bytes)
 {
-    fs::ifstream in(file, std::ios::in | std::ios::binary);
+    KSInputFile in(file, std::ios::in | std::ios::binary);
     if (!in.is_open())
         return false;
     in.seekg(0, std::ios::end);

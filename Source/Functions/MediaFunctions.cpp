@@ -1,9 +1,9 @@
 // Icons, thumbnails and Exif metadata of items.
-#include <boost/filesystem/fstream.hpp>
 #include <boost/filesystem/operations.hpp>
 
 #include "KSCallFrame.h"
 #include "KSErrorCodes.h"
+#include "KSFileStreams.h"
 #include "KSErrorState.h"
 #include "KSErrorText.h"
 #include "KSExif.h"
@@ -37,7 +37,7 @@ bool Exists(const fs::path& path, fs::file_status& status)
 
 std::vector<char> ReadBytes(const fs::path& path)
 {
-    fs::ifstream in(path, std::ios::binary);
+    KSInputFile in(path, std::ios::binary);
     return std::vector<char>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 

@@ -142,6 +142,21 @@ TEST_F(TextFileFunctionTest, Utf16RoundTripsAMultiLineText)
     EXPECT_EQ(LastResult().text, "000 (OK)");
 }
 
+// Names outside the system's code page are written, added to, overwritten and read under their
+// own characters.
+TEST_F(TextFileFunctionTest, NamesOfAnyCharactersAreWrittenAndRead)
+{
+    const std::string name = "\u03a9 \u65e5\u672c.txt";
+    const std::string path = (home / fs::u8path(name)).u8string();
+    EXPECT_EQ(Call("Kestr_WriteTextFile", {"a", path, "overwrite"}).text, "000 (OK)");
+    EXPECT_EQ(Call("Kestr_WriteTextFile", {"b", path}).text, "000 (OK)");
+    EXPECT_EQ(ReadFile(home / fs::u8path(name)), "ab");
+    EXPECT_EQ(Call("Kestr_WriteTextFile", {"c", path, "overwrite"}).text, "000 (OK)");
+    EXPECT_EQ(ReadFile(home / fs::u8path(name)), "c");
+    EXPECT_EQ(Call("Kestr_GetTextFile", {path, "UTF-8"}).text, "c");
+    EXPECT_EQ(LastResult().text, "000 (OK)");
+}
+
 TEST_F(TextFileFunctionTest, TheEncodingStaysForLaterWrites)
 {
     Write("\xC3\xA9", "sticky.txt", "overwrite", "ISO-8859-1");
