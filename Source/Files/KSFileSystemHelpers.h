@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <ios>
 #include <string>
 #include <vector>
@@ -16,6 +17,10 @@ bool GetFilePathListFromText(const std::wstring& text, std::vector<std::wstring>
 // The size of a file, or of every item in a folder's tree that is not a folder. File-system errors
 // throw.
 int64_t GetFileSize(const std::wstring& path);
+// The same for a library path; `measured`, where given, is told the size of every folder inside
+// the tree as it is measured (links followed, links to folders not entered: each folder once).
+int64_t MeasureSize(const boost::filesystem::path& item,
+                    const std::function<void(const boost::filesystem::path& folder, int64_t size)>& measured);
 // 1 for anything but a folder; for a folder the number of items in its tree.
 long GetFileAndFolderCount(const std::wstring& path);
 // 1 for anything but a folder; for a folder the number of files in its tree.

@@ -154,8 +154,7 @@ short KSFindFile::GetFileDescription(const std::wstring& path, const fs::path& i
         GetFileAttributeArchive(MakeWStringPtr(wide()), description.archive);
     if (request & kDescribeSize) {
         // a size that cannot be measured (a folder holding a dangling link) fails the search
-        description.size = fs::is_regular_file(status) ? static_cast<int64_t>(fs::file_size(item))
-                                                       : GetFileSize(wide());
+        description.size = fs::is_regular_file(status) ? static_cast<int64_t>(fs::file_size(item)) : SizeOf(item);
         description.hasSize = true;
     }
     if (request & kDescribeCreated)
@@ -177,6 +176,17 @@ short KSFindFile::GetFileDescription(const std::wstring& path, const fs::path& i
         description.fmType = type;
     }
     return 0;
+}
+
+int64_t KSFindFile::SizeOf(const fs::path& item)
+{
+    const auto known = mFolderSizes.find(item.native());
+    if (known != mFolderSizes.end()) {
+        const int64_t size = known->second;
+        mFolderSizes.erase(known);
+        return size;
+    }
+    return MeasureSize(item, [this](const fs::path& folder, int64_t size) { mFolderSizes.emplace(folder.native(), size); });
 }
 
 void KSFindFile::FillItemInfo(ItemInfo& item, const FileDescription& description)

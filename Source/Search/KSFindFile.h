@@ -1,7 +1,9 @@
 // The criteria search: walks the tree below a folder and keeps the items that match.
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include <boost/filesystem/operations.hpp>
@@ -32,4 +34,11 @@ public:
                              FileDescription& description, boost::filesystem::file_status status);
     // Copies what `description` holds for the attributes of `item.flags` into `item`.
     void FillItemInfo(ItemInfo& item, const FileDescription& description);
+
+private:
+    // The size of an item that is no regular file: a folder inside one measured before is known.
+    int64_t SizeOf(const boost::filesystem::path& item);
+
+    // the sizes of the folders inside those measured, until the search asks for them
+    std::unordered_map<boost::filesystem::path::string_type, int64_t> mFolderSizes;
 };
