@@ -1,8 +1,15 @@
-// The search over the recording fakes: how often it reads each folder.
+// The search and the listing over the recording fakes: how often they read each folder, and what a
+// folder that cannot be read does to each.
+#include <cerrno>
+#include <set>
+
 #include <gtest/gtest.h>
 
 #include "FakePlatform.h"
 #include "KSFindFile.h"
+#include "KSFunctionDeclarations.h"
+#include "KSPathConversion.h"
+#include "Platform.h"
 #include "UnitTestSupport.h"
 
 namespace fs = std::filesystem;
@@ -30,6 +37,23 @@ protected:
     static size_t FolderReads() { return fake::CallsOf("ReadFolderEntries").size(); }
 };
 
+// The lines of a result text (items ended or separated by carriage returns), in a stable order.
+std::set<std::string> Lines(const std::string& text)
+{
+    std::set<std::string> lines;
+    size_t start = 0;
+    for (size_t end; (end = text.find('\r', start)) != std::string::npos; start = end + 1)
+        lines.insert(text.substr(start, end - start));
+    if (start < text.size())
+        lines.insert(text.substr(start));
+    return lines;
+}
+
+std::string Reference(const fs::path& path, bool folder = false)
+{
+    return wstring_to_utf8(GetWalkedPathAsFileRef(path.wstring(), folder));
+}
+
 }  // namespace
 
 TEST_F(TreeWalk, ASizeSearchMeasuresEachFolderOfAChainOnce)
@@ -55,4 +79,48 @@ TEST_F(TreeWalk, ASizeSearchMeasuresEachFolderOfAChainOnce)
     EXPECT_EQ(Find(root, L"size = 2 and type = folder"), std::vector<std::string>({relative.substr(0, relative.size() - 2)}));
     EXPECT_EQ(Find(root, L"size = 1 and type = folder"), std::vector<std::string>({relative}));
     EXPECT_LE(FolderReads(), 3 * (2u * levels + 1));
+}
+
+TEST_F(TreeWalk, AFolderThatCannotBeReadFailsTheListingAndIsSkippedByTheSearch)
+{
+    const fs::path root = dir / "tree";
+    MakeFile(root / "a.txt");
+    MakeFile(root / "unreadable" / "b.txt");
+    MakeFile(root / "other" / "c.txt");
+    const std::set<std::string> reached = {Reference(root / "a.txt"), Reference(root / "unreadable", true),
+                                           Reference(root / "other", true), Reference(root / "other" / "c.txt")};
+    using boost::system::errc::errc_t;
+    // the user may not read it, it was removed during the walk, the system failed to read it
+    for (errc_t failure : {errc_t::permission_denied, errc_t::no_such_file_or_directory, errc_t::io_error}) {
+        fake::Reset();
+        fake::On("ReadFolderEntries").answerForName[L"unreadable"] = static_cast<short>(failure);
+        const std::string message = boost::system::generic_category().message(failure);
+        EXPECT_EQ(OutcomeOfCall(Kestr_GetFolderItems, 106, {root.u8string()}),
+                  CallOutcome("(none)", "-099 (Unknown Error)"))
+            << message;
+        const CallOutcome own = OutcomeOfCall(Kestr_GetFolderItems, 106, {root.u8string(), "excludeSubfolders"});
+        EXPECT_EQ(own.second, "000 (OK)") << message;
+        EXPECT_EQ(Lines(own.first), std::set<std::string>({Reference(root / "a.txt"), Reference(root / "unreadable", true),
+                                                           Reference(root / "other", true)}))
+            << message;
+        const CallOutcome found = OutcomeOfCall(Kestr_GetFindResult, 123, {"name = *", root.u8string()});
+        EXPECT_EQ(found.second, "000 (OK)") << message;
+        EXPECT_EQ(Lines(found.first), reached) << message;
+        EXPECT_NE(NewLog().find("[error] - Error While Accessing : " + message), std::string::npos) << NewLog();
+    }
+}
+
+TEST_F(TreeWalk, AFolderBeyondThePathLimitFailsTheSearchToo)
+{
+    const fs::path root = dir / "tree";
+    MakeFile(root / "a.txt");
+    MakeFile(root / "deep" / "b.txt");
+    fake::On("ReadFolderEntries").answerForName[L"deep"] =
+        static_cast<short>(boost::system::errc::filename_too_long);
+    EXPECT_EQ(OutcomeOfCall(Kestr_GetFolderItems, 106, {root.u8string()}), CallOutcome("(none)", "-099 (Unknown Error)"));
+    const CallOutcome found = OutcomeOfCall(Kestr_GetFindResult, 123, {"name = *", root.u8string()});
+    EXPECT_EQ(found.first, "(none)");
+    EXPECT_EQ(found.second.substr(0, 6), "-099 (") << found.second;
+    EXPECT_NE(found.second.find(boost::system::generic_category().message(ENAMETOOLONG)), std::string::npos)
+        << found.second;
 }
