@@ -271,6 +271,26 @@ bool GetFilePathListFromText(const std::wstring& text, std::vector<std::wstring>
     }
 }
 
+int64_t WalkedEntrySize(void* walkFacts, const fs::directory_entry& entry)
+{
+    int64_t size = 0;
+    boost::system::error_code error;
+    GetWalkedEntrySizeAndTime(walkFacts, entry, &size, nullptr, error);
+    if (error)
+        throw fs::filesystem_error("boost::filesystem::file_size", entry.path(), error);
+    return size;
+}
+
+int64_t WalkedEntryTime(void* walkFacts, const fs::directory_entry& entry)
+{
+    int64_t modified = 0;
+    boost::system::error_code error;
+    GetWalkedEntrySizeAndTime(walkFacts, entry, nullptr, &modified, error);
+    if (error)
+        throw fs::filesystem_error("boost::filesystem::last_write_time", entry.path(), error);
+    return modified;
+}
+
 int64_t GetFileSize(const std::wstring& path)
 {
     return MeasureSize(fs::path(path), nullptr);
@@ -280,6 +300,7 @@ int64_t MeasureSize(const fs::path& item, const std::function<void(const fs::pat
 {
     if (!fs::is_directory(fs::status(item)))
         return static_cast<int64_t>(fs::file_size(item));
+    const std::shared_ptr<void> walkFacts = ReadWalkFacts();
     std::vector<MeasuredFolder> open;
     open.push_back(ReadToMeasure(item, true));
     for (;;) {
@@ -302,7 +323,7 @@ int64_t MeasureSize(const fs::path& item, const std::function<void(const fs::pat
         if (fs::is_directory(entry.symlink_status()))
             open.push_back(ReadToMeasure(entry.path(), false));
         else if (!fs::is_directory(entry.status()))
-            top.total += static_cast<int64_t>(fs::file_size(entry.path()));
+            top.total += WalkedEntrySize(walkFacts.get(), entry);
     }
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include <boost/filesystem/directory.hpp>
 #include <boost/filesystem/path.hpp>
 
 // Splits `text` at carriage returns and appends the native path of each piece to `paths`;
@@ -21,6 +22,11 @@ int64_t GetFileSize(const std::wstring& path);
 // the tree as it is measured (links followed, links to folders not entered: each folder once).
 int64_t MeasureSize(const boost::filesystem::path& item,
                     const std::function<void(const boost::filesystem::path& folder, int64_t size)>& measured);
+// The size (of a regular file) and the modification time of an entry a folder walk met, links
+// followed, read relative to the folder it lies in where the system can (`walkFacts` as
+// ReadWalkFacts gave them); a failure throws as the file-system library's reads do.
+int64_t WalkedEntrySize(void* walkFacts, const boost::filesystem::directory_entry& entry);
+int64_t WalkedEntryTime(void* walkFacts, const boost::filesystem::directory_entry& entry);
 // 1 for anything but a folder; for a folder the number of items in its tree.
 long GetFileAndFolderCount(const std::wstring& path);
 // 1 for anything but a folder; for a folder the number of files in its tree.

@@ -141,6 +141,12 @@ static void GiveOut(const Script& script, short, std::vector<std::wstring>& out)
         out.insert(out.end(), script.texts->begin(), script.texts->end());
 }
 
+static void GiveOut(const Script& script, short code, int64_t* out)
+{
+    if (out)
+        GiveOut(script, code, *out);
+}
+
 static void GiveOut(const Script& script, short code, bool* out)
 {
     if (out)
