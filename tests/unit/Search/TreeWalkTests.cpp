@@ -10,6 +10,7 @@
 #include "KSFunctionDeclarations.h"
 #include "KSPathConversion.h"
 #include "Platform.h"
+#include "TestPlatform.h"
 #include "UnitTestSupport.h"
 
 namespace fs = std::filesystem;
@@ -36,18 +37,6 @@ protected:
     }
     static size_t FolderReads() { return fake::CallsOf("ReadFolderEntries").size(); }
 };
-
-// The lines of a result text (items ended or separated by carriage returns), in a stable order.
-std::set<std::string> Lines(const std::string& text)
-{
-    std::set<std::string> lines;
-    size_t start = 0;
-    for (size_t end; (end = text.find('\r', start)) != std::string::npos; start = end + 1)
-        lines.insert(text.substr(start, end - start));
-    if (start < text.size())
-        lines.insert(text.substr(start));
-    return lines;
-}
 
 std::string Reference(const fs::path& path, bool folder = false)
 {
@@ -100,12 +89,12 @@ TEST_F(TreeWalk, AFolderThatCannotBeReadFailsTheListingAndIsSkippedByTheSearch)
             << message;
         const CallOutcome own = OutcomeOfCall(Kestr_GetFolderItems, 106, {root.u8string(), "excludeSubfolders"});
         EXPECT_EQ(own.second, "000 (OK)") << message;
-        EXPECT_EQ(Lines(own.first), std::set<std::string>({Reference(root / "a.txt"), Reference(root / "unreadable", true),
+        EXPECT_EQ(ResultLines(own.first), std::set<std::string>({Reference(root / "a.txt"), Reference(root / "unreadable", true),
                                                            Reference(root / "other", true)}))
             << message;
         const CallOutcome found = OutcomeOfCall(Kestr_GetFindResult, 123, {"name = *", root.u8string()});
         EXPECT_EQ(found.second, "000 (OK)") << message;
-        EXPECT_EQ(Lines(found.first), reached) << message;
+        EXPECT_EQ(ResultLines(found.first), reached) << message;
         EXPECT_NE(NewLog().find("[error] - Error While Accessing : " + message), std::string::npos) << NewLog();
     }
 }
