@@ -11,9 +11,6 @@
 // peak memory the call added in a process of its own (started plug-in, one call), against the size
 // of its answer.
 // Then a chain of 2,000 folders, each holding a file: the size search over it against its listing.
-// Then the command-line host: a whole process less its start-up (the median time of a process that
-// only asks the version), listing every item by name against `find | sort`, and the search against
-// `find -iname -size`.
 // Trees go to /dev/shm where it exists (the disk's own cost would hide ours), under `folder` when
 // given (kept), else removed afterwards.
 #include <fcntl.h>
@@ -30,7 +27,6 @@
 #include <fstream>
 #include <functional>
 #include <iostream>
-#include <random>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -38,6 +34,7 @@
 
 #include "KSFunctionDeclarations.h"
 #include "BenchPlugin.h"
+#include "ListingBenchSupport.h"
 #include "Platform.h"
 #include "TestPlatform.h"
 #include "kshost/HostSimulator.h"
@@ -45,30 +42,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-// 1 folder in 50 entries: top folders of 49 inner folders each, and the files spread over all of
-// them; names of five kinds, sizes from 0 to 2,000 bytes (sparse files, written in no time).
-void MakeTree(const fs::path& root, int entries)
-{
-    const int folderCount = std::max(1, entries / 50);
-    std::mt19937 random(2024);
-    std::vector<fs::path> folders;
-    for (int top = 0; static_cast<int>(folders.size()) < folderCount; ++top) {
-        fs::path folder = root / ("Folder " + std::to_string(top));
-        folders.push_back(folder);
-        for (int inner = 0; inner < 49 && static_cast<int>(folders.size()) < folderCount; ++inner)
-            folders.push_back(folder / ("Inner folder " + std::to_string(inner)));
-    }
-    for (const fs::path& folder : folders)
-        fs::create_directories(folder);
-    const char* const extensions[] = {".txt", ".pdf", ".jpg", ".doc", ".TXT"};
-    for (int i = 0; i < entries - folderCount; ++i) {
-        fs::path file = folders[static_cast<size_t>(i) % folders.size()] /
-                        ("item " + std::to_string(random() % 1000000) + "-" + std::to_string(i) + extensions[i % 5]);
-        std::ofstream(file).close();
-        fs::resize_file(file, random() % 2001);
-    }
-}
 
 // `levels` folders named "d" one inside the other below `root`, each holding a file "f" of one
 // byte, made relative to each open folder.
@@ -179,19 +152,6 @@ Answer CallFunction(Function function, const std::vector<std::string>& texts, bo
     if (!units.empty() && units.back() != u'\r')
         ++answer.lines;
     return answer;
-}
-
-size_t CountLines(const std::string& command)
-{
-    std::string counted = command + " | wc -l";
-    FILE* pipe = ::popen(counted.c_str(), "r");
-    if (!pipe)
-        return 0;
-    size_t lines = 0;
-    if (std::fscanf(pipe, "%zu", &lines) != 1)
-        lines = 0;
-    ::pclose(pipe);
-    return lines;
 }
 
 void Shell(const std::string& command)
@@ -356,39 +316,6 @@ void RunChain(const fs::path& chain, int levels)
                 found.lines, Median(search.ours) / Median(listing.ours));
 }
 
-// The command-line host, a whole process less its start-up.
-void RunCommandLine(const fs::path& tree)
-{
-    const std::string folder = fs::canonical(tree).string();
-    const std::string host = Quoted(KESTRUNE_HOST_PROGRAM);
-    const std::string startup = host + " Kestr_GetVersion version";
-    const std::string byName = host + " Kestr_GetFolderItems " + Quoted(folder) + " '' 'hidden,aliases' name ascending";
-    const std::string search = host + " Kestr_GetFindResult " + Quoted(kCriteria) + " " + Quoted(folder);
-    const struct {
-        const char* what;
-        std::string command, reference, referenceName;
-    } rows[] = {
-        {"kestrune-host: every item by name", byName, "find " + Quoted(folder) + " | LC_ALL=C sort", "find | sort"},
-        {"kestrune-host: the search", search, "find " + Quoted(folder) + " -iname '*.txt' -size +1000c",
-         "find -iname -size"},
-    };
-    std::printf("\nthe command-line host, less its start-up\n");
-    for (const auto& row : rows) {
-        Shell(startup);
-        Shell(row.command);
-        Shell(row.reference);
-        std::vector<double> starts, ours, theirs, ratios;
-        for (int run = 0; run < Runs(); ++run) {
-            starts.push_back(Seconds([&] { Shell(startup); }));
-            theirs.push_back(Seconds([&] { Shell(row.reference); }));
-            ours.push_back(Seconds([&] { Shell(row.command); }) - starts.back());
-            ratios.push_back(ours.back() / theirs.back());
-        }
-        std::printf("%-62s %6.3f s (start-up %.3f s), %.2fx %s (%.3f s)\n", row.what, Median(ours), Median(starts),
-                    Median(ratios), row.referenceName.c_str(), Median(theirs));
-    }
-}
-
 int ParseCount(const std::string& text)
 {
     std::string lower = text;
@@ -452,7 +379,7 @@ int main(int argc, char** argv)
         const fs::path tree = trees / ("tree-" + std::to_string(entries));
         if (!fs::exists(tree)) {
             std::cout << "making " << entries << " entries in " << tree << std::endl;
-            MakeTree(tree, entries);
+            MakeListingTree(tree, entries);
         }
         RunTree(tree, entries);
     }
@@ -460,8 +387,6 @@ int main(int argc, char** argv)
     if (!only || std::string("chain").find(only) != std::string::npos)
         RunChain(trees / "chain-2000", 2000);
     StopPlugin();
-    if (!only || std::string("kestrune-host").find(only) != std::string::npos)
-        RunCommandLine(trees / ("tree-" + std::to_string(counts.front())));
     std::error_code ignored;
     fs::remove_all(base, ignored);
     return 0;
