@@ -1,12 +1,23 @@
 // Lists and searches generated trees through the plug-in's functions, and runs the system's tools
 // on the same tree in the same run:
-//   build/bench/listing_search_bench [--entries 10k,100k,1m] [folder]
-// For each tree size (100,000 entries unless told) it prints every listing mode and the search,
-// each with its time (the best of five warm runs), the ratio to `find DIR | sort` (the reference
-// for names and entry types) and to the stat reference `find DIR -printf '%s %T@ %p\n' | sort`
-// (every entry stat'ed, as sizes, dates and flags need), the cost per entry and the peak memory
-// the call added, against the size of its answer. Trees go to /dev/shm where it exists (the
-// disk's own cost would hide ours), under `folder` when given (kept), else removed afterwards.
+//   build/bench/listing_search_bench [--entries 10k,100k,1m] [--runs N] [folder]
+// For each tree size (100,000 entries unless told) it prints every listing mode and the search.
+// Each row runs N times (5 unless told, KESTRUNE_BENCH_RUNS too), each run timing the references
+// and then the plug-in's call, interleaved; it prints the median time with the fastest and the
+// slowest run, the median of the runs' ratios to `find DIR | sort` (the reference for names and
+// entry types) and to the stat reference `find DIR -printf '%s %T@ %p\n' | sort` (every entry
+// stat'ed, as sizes, dates and flags need), the same ratio of processor times (user and system, the
+// reference's processes together: what a loaded machine disturbs less), the cost per entry, and the
+// peak memory the call added in a process of its own (started plug-in, one call), against the size
+// of its answer.
+// Then a chain of 2,000 folders, each holding a file: the size search over it against its listing.
+// Trees go to /dev/shm where it exists (the disk's own cost would hide ours), under `folder` when
+// given (kept), else removed afterwards.
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -18,6 +29,7 @@
 #include <iostream>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "KSFunctionDeclarations.h"
@@ -31,20 +43,65 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The best of five warm runs; KESTRUNE_BENCH_RUNS=N for N runs (1: a single cold one).
-double Seconds(const std::function<void()>& work)
+// `levels` folders named "d" one inside the other below `root`, each holding a file "f" of one
+// byte, made relative to each open folder.
+void MakeChain(const fs::path& root, int levels)
+{
+    fs::create_directories(root);
+    int folder = ::open(root.c_str(), O_RDONLY | O_DIRECTORY);
+    for (int level = 0; level < levels && folder >= 0; ++level) {
+        ::mkdirat(folder, "d", 0755);
+        const int inner = ::openat(folder, "d", O_RDONLY | O_DIRECTORY);
+        ::close(folder);
+        folder = inner;
+        const int file = ::openat(folder, "f", O_WRONLY | O_CREAT, 0644);
+        if (file >= 0) {
+            (void)!::write(file, "x", 1);
+            ::close(file);
+        }
+    }
+    if (folder >= 0)
+        ::close(folder);
+}
+
+int Runs()
 {
     const char* runs = std::getenv("KESTRUNE_BENCH_RUNS");
-    const int count = runs ? std::max(1, std::atoi(runs)) : 5;
-    if (count > 1)
-        work();  // warm the caches
-    double best = 1e9;
-    for (int run = 0; run < count; ++run) {
-        auto start = std::chrono::steady_clock::now();
-        work();
-        best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    return runs ? std::max(1, std::atoi(runs)) : 5;
+}
+
+double Seconds(const std::function<void()>& work)
+{
+    auto start = std::chrono::steady_clock::now();
+    work();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// The processor time (user and system) of this process and of its children that ended.
+double ProcessorSeconds()
+{
+    double total = 0;
+    for (int who : {RUSAGE_SELF, RUSAGE_CHILDREN}) {
+        struct rusage usage {};
+        ::getrusage(who, &usage);
+        total += static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                 static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
     }
-    return best;
+    return total;
+}
+
+// The wall-clock and processor time of a piece of work.
+std::pair<double, double> Timed(const std::function<void()>& work)
+{
+    const double processor = ProcessorSeconds();
+    const double wall = Seconds(work);
+    return {wall, ProcessorSeconds() - processor};
+}
+
+double Median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0 : values[values.size() / 2];
 }
 
 long StatusKilobytes(const char* field)
@@ -57,22 +114,16 @@ long StatusKilobytes(const char* field)
     return 0;
 }
 
-// Clears the peak of the process's resident memory, so that the next reading is that of what
-// follows.
-void ResetPeak()
-{
-    std::ofstream("/proc/self/clear_refs") << "5";
-}
-
 // One call of a plug-in function with texts: what it answered and what it added at its peak.
 struct Answer {
     size_t lines = 0;
-    size_t bytes = 0;    // the answer's UTF-16 text
-    double peakMB = 0;   // resident memory at the peak of the call, above that before it
+    size_t bytes = 0;   // the answer's UTF-16 text
+    double peakMB = 0;  // resident memory at the peak of the call, above that before it
 };
 
-Answer CallFunction(decltype(&Kestr_GetFolderItems) function, const std::vector<std::string>& texts,
-                    bool measureMemory = false)
+using Function = decltype(&Kestr_GetFolderItems);
+
+Answer CallFunction(Function function, const std::vector<std::string>& texts, bool measureMemory = false)
 {
     std::vector<kshost::Value> values;
     for (const std::string& text : texts)
@@ -82,105 +133,187 @@ Answer CallFunction(decltype(&Kestr_GetFolderItems) function, const std::vector<
     Answer answer;
     long before = 0;
     if (measureMemory) {
-        ResetPeak();
+        // the peak so far becomes what is resident now
+        std::ofstream("/proc/self/clear_refs") << "5";
         before = StatusKilobytes("VmRSS:");
     }
-    {
-        fmx::DataUniquePtr result;
-        function(0, *environment, *parameters, *result);
-        if (measureMemory)
-            answer.peakMB = static_cast<double>(StatusKilobytes("VmHWM:") - before) / 1024;
-        if (result->GetNativeType() == fmx::Data::kDTInvalid)
-            return answer;
-        const fmx::Text& text = result->GetAsText();
-        std::u16string units(text.GetSize(), u'\0');
-        if (!units.empty())
-            text.GetUnicode(reinterpret_cast<fmx::uint16*>(&units[0]), 0, text.GetSize());
-        answer.bytes = units.size() * 2;
-        answer.lines = static_cast<size_t>(std::count(units.begin(), units.end(), u'\r'));
-        if (!units.empty() && units.back() != u'\r')
-            ++answer.lines;
-    }
+    fmx::DataUniquePtr result;
+    function(0, *environment, *parameters, *result);
+    if (measureMemory)
+        answer.peakMB = static_cast<double>(StatusKilobytes("VmHWM:") - before) / 1024;
+    if (result->GetNativeType() == fmx::Data::kDTInvalid)
+        return answer;
+    const fmx::Text& text = result->GetAsText();
+    std::u16string units(text.GetSize(), u'\0');
+    if (!units.empty())
+        text.GetUnicode(reinterpret_cast<fmx::uint16*>(&units[0]), 0, text.GetSize());
+    answer.bytes = units.size() * 2;
+    answer.lines = static_cast<size_t>(std::count(units.begin(), units.end(), u'\r'));
+    if (!units.empty() && units.back() != u'\r')
+        ++answer.lines;
     return answer;
 }
 
 void Shell(const std::string& command)
 {
-    if (std::system((command + " > /dev/null").c_str()) != 0)
+    if (std::system((command + " > /dev/null 2>&1").c_str()) != 0)
         std::cerr << "failed: " << command << "\n";
 }
 
-struct References {
-    double names = 0;  // find | sort
-    double stats = 0;  // the stat reference
+std::string Quoted(const std::string& text)
+{
+    return "'" + text + "'";
+}
+
+// One row's runs: the plug-in's times and, for each reference, its times in the same runs; wall
+// clock and processor time (which a loaded machine disturbs less).
+struct Row {
+    std::vector<double> ours, oursProcessor;
+    std::vector<std::vector<double>> references, referencesProcessor;
+
+    // The median of the runs' ratios to reference `which`.
+    double Ratio(size_t which) const { return MedianRatio(ours, references[which]); }
+    double ProcessorRatio(size_t which) const { return MedianRatio(oursProcessor, referencesProcessor[which]); }
+
+    static double MedianRatio(const std::vector<double>& ours, const std::vector<double>& theirs)
+    {
+        std::vector<double> ratios;
+        for (size_t run = 0; run < ours.size(); ++run)
+            ratios.push_back(ours[run] / theirs[run]);
+        return Median(ratios);
+    }
 };
 
-void Row(const std::string& what, double ours, const Answer& answer, size_t expected, int entries,
-         const References& references, double own = 0, const char* ownName = nullptr)
+// Runs the references and then `ours`, `runs` times, after one warm run of each.
+Row Interleaved(const std::vector<std::string>& references, const std::function<void()>& ours)
 {
-    std::printf("%-52s %8.3f s %6.2fx %6.2fx %7.2f us", what.c_str(), ours, ours / references.names,
-                ours / references.stats, ours * 1e6 / entries);
+    Row row;
+    row.references.resize(references.size());
+    row.referencesProcessor.resize(references.size());
+    for (const std::string& reference : references)
+        Shell(reference);
+    ours();
+    for (int run = 0; run < Runs(); ++run) {
+        for (size_t which = 0; which < references.size(); ++which) {
+            const auto [wall, processor] = Timed([&] { Shell(references[which]); });
+            row.references[which].push_back(wall);
+            row.referencesProcessor[which].push_back(processor);
+        }
+        const auto [wall, processor] = Timed(ours);
+        row.ours.push_back(wall);
+        row.oursProcessor.push_back(processor);
+    }
+    return row;
+}
+
+// The peak memory of one call in a process of its own: this program started again with --peak.
+double PeakInOwnProcess(const std::string& kind, size_t index, const std::string& tree)
+{
+    const std::string command = Quoted(fs::read_symlink("/proc/self/exe").string()) + " --peak " + kind + " " +
+                                std::to_string(index) + " " + Quoted(tree) + " 2> /dev/null";
+    FILE* pipe = ::popen(command.c_str(), "r");
+    if (!pipe)
+        return 0;
+    double peak = 0;
+    char line[4096];
+    while (std::fgets(line, sizeof line, pipe))
+        std::sscanf(line, "peak: %lf", &peak);
+    ::pclose(pipe);
+    return peak;
+}
+
+struct Listing {
+    const char* what;
+    std::vector<std::string> args;  // after the folder
+};
+
+const Listing kListings[] = {
+    {"every item, sorted by name", {"", "hidden,aliases", "name", "ascending"}},
+    {"every item, unsorted", {"", "hidden,aliases", "", ""}},
+    {"every item, sorted by size", {"", "hidden,aliases", "size", "descending"}},
+    {"every item, sorted by date", {"", "hidden,aliases", "date", "ascending"}},
+    {"every item, sorted by extension", {"", "hidden,aliases", "extension", "ascending"}},
+    {"every item, folders first", {"", "hidden,aliases", "", "ascending"}},
+    {"default filters (hidden, aliases left out), by name", {"", "", "name", "ascending"}},
+    {"default filters, by date", {"", "", "date", "ascending"}},
+    {"default filters, unsorted", {"", "", "", ""}},
+};
+const char* const kCriteria = "name = *.txt and size > 1000";
+
+std::vector<std::string> ListingArgs(const Listing& listing, const std::string& folder)
+{
+    std::vector<std::string> args = {folder};
+    args.insert(args.end(), listing.args.begin(), listing.args.end());
+    return args;
+}
+
+void PrintHeader()
+{
+    std::printf("%-62s %8s %17s %7s %7s %9s %9s %10s %6s  %s\n", "", "median", "(fastest-slowest)", "/names", "/stats",
+                "cpu/stats", "per entry", "peak mem", "/answ", "items");
+}
+
+void PrintRow(const std::string& what, const Row& row, const Answer& answer, size_t expected, int entries)
+{
+    const auto [fastest, slowest] = std::minmax_element(row.ours.begin(), row.ours.end());
+    const double median = Median(row.ours);
+    std::printf("%-62s %6.3f s (%6.3f-%6.3f) %6.2fx %6.2fx %8.2fx %7.2f us", what.c_str(), median, *fastest, *slowest,
+                row.Ratio(0), row.Ratio(1), row.ProcessorRatio(1), median * 1e6 / entries);
     if (answer.bytes)
-        std::printf(" %8.1f MB %5.2fx", answer.peakMB, answer.peakMB * 1024 * 1024 / static_cast<double>(answer.bytes));
+        std::printf(" %7.1f MB %5.2fx", answer.peakMB, answer.peakMB * 1024 * 1024 / static_cast<double>(answer.bytes));
     else
-        std::printf(" %8.1f MB %6s", answer.peakMB, "-");
-    std::printf("  %zu / %zu", answer.lines, expected);
-    if (ownName)
-        std::printf("  %.2fx %s (%.3f s)", ours / own, ownName, own);
-    std::printf("\n");
+        std::printf(" %7.1f MB %6s", answer.peakMB, "-");
+    std::printf("  %zu / %zu\n", answer.lines, expected);
 }
 
 void RunTree(const fs::path& tree, int entries)
 {
     const std::string folder = fs::canonical(tree).string();
-    const std::string quoted = "'" + folder + "'";
-    References references;
-    const std::string names = "find " + quoted + " | LC_ALL=C sort";
-    const std::string stats = "find " + quoted + " -printf '%s %T@ %p\\n' | LC_ALL=C sort";
+    const std::string names = "find " + Quoted(folder) + " | LC_ALL=C sort";
+    const std::string stats = "find " + Quoted(folder) + " -printf '%s %T@ %p\\n' | LC_ALL=C sort";
     const size_t all = CountLines(names) - 1;  // find names the folder itself too
-    references.names = Seconds([&] { Shell(names); });
-    references.stats = Seconds([&] { Shell(stats); });
-    std::printf("\n%d entries in %s\n", entries, folder.c_str());
-    std::printf("%-52s %10s %7s %7s %10s %11s %6s  %s\n", "", "plug-in", "/names", "/stats", "per entry",
-                "peak memory", "/answ", "items");
-    std::printf("%-52s %8.3f s   (find | sort)\n", "reference: names", references.names);
-    std::printf("%-52s %8.3f s   (find -printf '%%s %%T@ %%p' | sort)\n", "reference: stats", references.stats);
-
-    const struct {
-        const char* what;
-        std::vector<std::string> args;
-    } listings[] = {
-        {"every item, sorted by name", {folder, "", "hidden,aliases", "name", "ascending"}},
-        {"every item, unsorted", {folder, "", "hidden,aliases", "", ""}},
-        {"every item, sorted by size", {folder, "", "hidden,aliases", "size", "descending"}},
-        {"every item, sorted by date", {folder, "", "hidden,aliases", "date", "ascending"}},
-        {"every item, sorted by extension", {folder, "", "hidden,aliases", "extension", "ascending"}},
-        {"every item, folders first", {folder, "", "hidden,aliases", "", "ascending"}},
-        {"default filters (hidden, aliases left out), by name", {folder, "", "", "name", "ascending"}},
-        {"default filters, unsorted", {folder, "", "", "", ""}},
-    };
+    std::printf("\n%d entries in %s, %d runs each\n", entries, folder.c_str(), Runs());
+    PrintHeader();
     // KESTRUNE_BENCH_ONLY=TEXT runs only the rows whose names hold TEXT (to profile one of them)
     const char* only = std::getenv("KESTRUNE_BENCH_ONLY");
     auto skipped = [only](const std::string& what) { return only && what.find(only) == std::string::npos; };
-    for (const auto& listing : listings) {
+    for (size_t index = 0; index < sizeof(kListings) / sizeof(kListings[0]); ++index) {
+        const Listing& listing = kListings[index];
         if (skipped(listing.what))
             continue;
         Answer answer;
-        const double ours = Seconds([&] { answer = CallFunction(Kestr_GetFolderItems, listing.args); });
-        answer.peakMB = CallFunction(Kestr_GetFolderItems, listing.args, true).peakMB;
-        Row(std::string("Kestr_GetFolderItems ") + listing.what, ours, answer, all, entries, references);
+        const std::vector<std::string> args = ListingArgs(listing, folder);
+        const Row row = Interleaved({names, stats}, [&] { answer = CallFunction(Kestr_GetFolderItems, args); });
+        answer.peakMB = PeakInOwnProcess("listing", index, folder);
+        PrintRow(std::string("Kestr_GetFolderItems ") + listing.what, row, answer, all, entries);
     }
-
-    const std::string criteria = "name = *.txt and size > 1000";
-    if (skipped(criteria))
+    if (skipped(kCriteria))
         return;
-    const std::string findTexts = "find " + quoted + " -iname '*.txt' -size +1000c";
+    const std::string findTexts = "find " + Quoted(folder) + " -iname '*.txt' -size +1000c";
     const size_t texts = CountLines(findTexts);
-    const double own = Seconds([&] { Shell(findTexts); });
     Answer answer;
-    const double ours = Seconds([&] { answer = CallFunction(Kestr_GetFindResult, {criteria, folder}); });
-    answer.peakMB = CallFunction(Kestr_GetFindResult, {criteria, folder}, true).peakMB;
-    Row("Kestr_GetFindResult " + criteria, ours, answer, texts, entries, references, own, "find -iname -size");
+    const Row row =
+        Interleaved({names, stats, findTexts}, [&] { answer = CallFunction(Kestr_GetFindResult, {kCriteria, folder}); });
+    answer.peakMB = PeakInOwnProcess("search", 0, folder);
+    PrintRow(std::string("Kestr_GetFindResult ") + kCriteria, row, answer, texts, entries);
+    std::printf("%-62s %6.3f s %28.2fx the search's own reference (processor time %.2fx)\n",
+                "  find -iname '*.txt' -size +1000c", Median(row.references[2]), row.Ratio(2), row.ProcessorRatio(2));
+}
+
+// The size search over a chain of folders against its listing: each folder measured once.
+void RunChain(const fs::path& chain, int levels)
+{
+    if (!fs::exists(chain))
+        MakeChain(chain, levels);
+    const std::string folder = fs::canonical(chain).string();
+    const std::string names = "find " + Quoted(folder) + " | LC_ALL=C sort";
+    Answer listed, found;
+    const Row listing = Interleaved({names}, [&] { listed = CallFunction(Kestr_GetFolderItems, {folder}); });
+    const Row search = Interleaved({names}, [&] { found = CallFunction(Kestr_GetFindResult, {"size > 0", folder}); });
+    std::printf("\na chain of %d folders, each holding a file\n", levels);
+    std::printf("%-62s %6.3f s (%zu items)\n", "Kestr_GetFolderItems every item", Median(listing.ours), listed.lines);
+    std::printf("%-62s %6.3f s (%zu items), %.2fx the listing\n", "Kestr_GetFindResult size > 0", Median(search.ours),
+                found.lines, Median(search.ours) / Median(listing.ours));
 }
 
 int ParseCount(const std::string& text)
@@ -195,10 +328,32 @@ int ParseCount(const std::string& text)
     return static_cast<int>(number);
 }
 
+fs::path BaseFolder()
+{
+    const fs::path temporary = fs::exists("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path();
+    return temporary / ("kestrune-listing-bench-" + std::to_string(ProcessId()));
+}
+
+// --peak listing|search INDEX TREE: one call in this process; prints the memory it added, in MB.
+int PrintPeak(const std::string& kind, size_t index, const std::string& tree)
+{
+    const fs::path base = BaseFolder();
+    StartPlugin(base / "home");
+    const Answer answer = kind == "search" ? CallFunction(Kestr_GetFindResult, {kCriteria, tree}, true)
+                                           : CallFunction(Kestr_GetFolderItems, ListingArgs(kListings[index], tree), true);
+    StopPlugin();
+    std::error_code ignored;
+    fs::remove_all(base, ignored);
+    std::printf("peak: %.1f\n", answer.peakMB);
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
+    if (argc == 5 && std::string(argv[1]) == "--peak")
+        return PrintPeak(argv[2], static_cast<size_t>(std::atoi(argv[3])), argv[4]);
     std::vector<int> counts;
     fs::path given;
     for (int i = 1; i < argc; ++i) {
@@ -207,25 +362,30 @@ int main(int argc, char** argv)
             std::stringstream list(argv[++i]);
             for (std::string piece; std::getline(list, piece, ',');)
                 counts.push_back(ParseCount(piece));
+        } else if (arg == "--runs" && i + 1 < argc) {
+            SetEnvironment("KESTRUNE_BENCH_RUNS", argv[++i]);
         } else {
             given = arg;
         }
     }
     if (counts.empty())
         counts.push_back(100000);
-    const fs::path temporary = fs::exists("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path();
-    const fs::path base = temporary / ("kestrune-listing-bench-" + std::to_string(ProcessId()));
+    const fs::path base = BaseFolder();
+    const fs::path trees = given.empty() ? base : given;
     StartPlugin(base / "home");
-    std::printf("ratios: /names to find | sort, /stats to the stat reference; peak memory the call added, "
-                "/answ to its UTF-16 answer\n");
+    std::printf("ratios: medians of each run's ratio to find | sort (/names) and to the stat reference "
+                "(/stats); peak memory the call added in a process of its own, /answ to its UTF-16 answer\n");
     for (int entries : counts) {
-        const fs::path tree = (given.empty() ? base : given) / ("tree-" + std::to_string(entries));
+        const fs::path tree = trees / ("tree-" + std::to_string(entries));
         if (!fs::exists(tree)) {
             std::cout << "making " << entries << " entries in " << tree << std::endl;
             MakeListingTree(tree, entries);
         }
         RunTree(tree, entries);
     }
+    const char* only = std::getenv("KESTRUNE_BENCH_ONLY");
+    if (!only || std::string("chain").find(only) != std::string::npos)
+        RunChain(trees / "chain-2000", 2000);
     StopPlugin();
     std::error_code ignored;
     fs::remove_all(base, ignored);

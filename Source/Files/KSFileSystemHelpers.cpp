@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cwchar>
+#include <functional>
 #include <random>
 #include <iostream>
 #include <stdexcept>
@@ -228,6 +229,33 @@ int CopyTree(const fs::path& source, const fs::path& destination, std::vector<fs
     return result;
 }
 
+const char* const kFolderOpenFailure = "boost::filesystem::directory_iterator::construct";
+const char* const kTreeReadFailure = "filesystem::recursive_directory_iterator increment error";
+
+// A folder being measured: its entries, the next to look at and the sizes added so far.
+struct MeasuredFolder {
+    fs::path folder;
+    std::vector<fs::directory_entry> entries;
+    size_t next = 0;
+    int64_t total = 0;
+    boost::system::error_code error;
+};
+
+// Reads a folder to measure; one that cannot be opened throws (the measured item itself with its
+// path).
+MeasuredFolder ReadToMeasure(const fs::path& folder, bool measuredItem)
+{
+    MeasuredFolder read;
+    read.folder = folder;
+    ReadFolderEntries(folder, read.entries, read.error);
+    if (read.error && read.entries.empty()) {
+        if (measuredItem)
+            throw fs::filesystem_error(kFolderOpenFailure, folder, read.error);
+        throw fs::filesystem_error(kTreeReadFailure, read.error);
+    }
+    return read;
+}
+
 // 1 for anything but a folder; for a folder the number of items in its tree that `counts` accepts.
 long CountTreeItems(const std::wstring& path, bool (*counts)(const fs::path&))
 {
@@ -270,16 +298,60 @@ bool GetFilePathListFromText(const std::wstring& text, std::vector<std::wstring>
     }
 }
 
+int64_t WalkedEntrySize(void* walkFacts, const fs::directory_entry& entry)
+{
+    int64_t size = 0;
+    boost::system::error_code error;
+    GetWalkedEntrySizeAndTime(walkFacts, entry, &size, nullptr, error);
+    if (error)
+        throw fs::filesystem_error("boost::filesystem::file_size", entry.path(), error);
+    return size;
+}
+
+int64_t WalkedEntryTime(void* walkFacts, const fs::directory_entry& entry)
+{
+    int64_t modified = 0;
+    boost::system::error_code error;
+    GetWalkedEntrySizeAndTime(walkFacts, entry, nullptr, &modified, error);
+    if (error)
+        throw fs::filesystem_error("boost::filesystem::last_write_time", entry.path(), error);
+    return modified;
+}
+
 int64_t GetFileSize(const std::wstring& path)
 {
-    const fs::path item(path);
+    return MeasureSize(fs::path(path), nullptr);
+}
+
+int64_t MeasureSize(const fs::path& item, const std::function<void(const fs::path&, int64_t)>& measured)
+{
     if (!fs::is_directory(fs::status(item)))
         return static_cast<int64_t>(fs::file_size(item));
-    int64_t total = 0;
-    for (fs::recursive_directory_iterator it(item), end; it != end; ++it)
-        if (!fs::is_directory(it->status()))
-            total += static_cast<int64_t>(fs::file_size(it->path()));
-    return total;
+    const std::shared_ptr<void> walkFacts = ReadWalkFacts();
+    std::vector<MeasuredFolder> open;
+    open.push_back(ReadToMeasure(item, true));
+    for (;;) {
+        MeasuredFolder& top = open.back();
+        if (top.next == top.entries.size()) {
+            // a read that failed on fails where it came: after its last entry
+            if (top.error)
+                throw fs::filesystem_error(kTreeReadFailure, top.error);
+            const int64_t total = top.total;
+            if (measured && open.size() > 1)
+                measured(top.folder, total);
+            open.pop_back();
+            if (open.empty())
+                return total;
+            open.back().total += total;
+            continue;
+        }
+        const fs::directory_entry& entry = top.entries[top.next++];
+        // a folder is entered, a link to one adds nothing, anything else adds its size
+        if (fs::is_directory(entry.symlink_status()))
+            open.push_back(ReadToMeasure(entry.path(), false));
+        else if (!fs::is_directory(entry.status()))
+            top.total += WalkedEntrySize(walkFacts.get(), entry);
+    }
 }
 
 long GetFileAndFolderCount(const std::wstring& path)

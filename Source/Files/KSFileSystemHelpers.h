@@ -2,10 +2,12 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <ios>
 #include <string>
 #include <vector>
 
+#include <boost/filesystem/directory.hpp>
 #include <boost/filesystem/path.hpp>
 
 // Splits `text` at carriage returns and appends the native path of each piece to `paths`;
@@ -16,6 +18,15 @@ bool GetFilePathListFromText(const std::wstring& text, std::vector<std::wstring>
 // The size of a file, or of every item in a folder's tree that is not a folder. File-system errors
 // throw.
 int64_t GetFileSize(const std::wstring& path);
+// The same for a library path; `measured`, where given, is told the size of every folder inside
+// the tree as it is measured (links followed, links to folders not entered: each folder once).
+int64_t MeasureSize(const boost::filesystem::path& item,
+                    const std::function<void(const boost::filesystem::path& folder, int64_t size)>& measured);
+// The size (of a regular file) and the modification time of an entry a folder walk met, links
+// followed, read relative to the folder it lies in where the system can (`walkFacts` as
+// ReadWalkFacts gave them); a failure throws as the file-system library's reads do.
+int64_t WalkedEntrySize(void* walkFacts, const boost::filesystem::directory_entry& entry);
+int64_t WalkedEntryTime(void* walkFacts, const boost::filesystem::directory_entry& entry);
 // 1 for anything but a folder; for a folder the number of items in its tree.
 long GetFileAndFolderCount(const std::wstring& path);
 // 1 for anything but a folder; for a folder the number of files in its tree.

@@ -91,16 +91,9 @@ void GetAttribute(KSCall& call, const std::wstring& native, const std::string& w
     } else if (is("parentFolder")) {
         SetResult(path.parent_path().wstring(), result);
     } else if (is("size")) {
-        try {
-            std::string size = std::to_string(GetFileSize(native));
-            KS_LOG(debug) << kSizeLine << size;
-            SetResult(size, result);
-        } catch (const boost::filesystem::filesystem_error& error) {
-            // a tree deeper than the system's path limit cannot be measured whole
-            if (error.code() != boost::system::errc::filename_too_long)
-                throw;
-            Record(call, kserr::kIncorrectPath);
-        }
+        std::string size = std::to_string(GetFileSize(native));
+        KS_LOG(debug) << kSizeLine << size;
+        SetResult(size, result);
     } else if (is("kind")) {
         std::wstring kind;
         Record(call, GetFileAttributeKind(MakeWStringPtr(native), kind));

@@ -78,8 +78,9 @@ std::u16string FolderText(const fs::path& folder)
 }
 
 // The host path texts of the listing's items in its order, each followed by a carriage return, as
-// UTF-16; a folder's text is made once for all its items.
-std::u16string ListingAnswer(const KSListing& listing)
+// UTF-16; a folder's text is made once for all its items. `logEmpty`: an item whose text comes out
+// empty is logged.
+std::u16string ListingAnswer(const KSListing& listing, bool logEmpty)
 {
     std::vector<std::u16string> folders(listing.folders.size());
     std::vector<bool> made(listing.folders.size(), false);
@@ -98,7 +99,10 @@ std::u16string ListingAnswer(const KSListing& listing)
         const fs::path::value_type* name = listing.names.data() + item.name;
         if (folder.empty()) {
             const fs::path path = listing.folders[item.folder] / fs::path::string_type(name, item.nameLength);
-            units += WideToUnits(GetWalkedPathAsFileRef(path.wstring(), item.isFolder != 0));
+            const std::wstring reference = GetWalkedPathAsFileRef(path.wstring(), item.isFolder != 0);
+            if (reference.empty() && logEmpty)
+                KS_LOG(debug) << kstext::kResultsLine << reference;
+            units += WideToUnits(reference);
         } else {
             units += folder;
             AppendUnits(units, name, item.nameLength);
@@ -138,7 +142,7 @@ KS_EXTERNAL_FUNCTION(Kestr_GetFolderItems)
         const bool ownEntries = EqualsIgnoringCase(includeSubfolders, L"excludeSubfolders");
         KSListing listing = ListFolder(folder, ownEntries, words, key);
         SortListing(listing, key, sortOrder);
-        std::u16string text = ListingAnswer(listing);
+        std::u16string text = ListingAnswer(listing, false);
         listing = KSListing();
         SetResult(std::move(text), result);
         return KSCallEnd::Finish;
@@ -158,18 +162,13 @@ KS_EXTERNAL_FUNCTION(Kestr_GetFindResult)
             return KSCallEnd::Stop;
         }
         try {
-            std::vector<std::wstring> found;
-            std::vector<bool> folders;
-            KSFindFile().FindFile(native, criteria, found, &folders);
-            std::u16string text;
-            for (size_t i = 0; i < found.size(); ++i) {
-                const std::wstring reference = GetWalkedPathAsFileRef(found[i], folders[i]);
-                if (reference.empty())
-                    KS_LOG(debug) << kstext::kResultsLine << reference;
-                if (i > 0)
-                    text += u'\r';
-                text += WideToUnits(reference);
-            }
+            KSListing found;
+            KSFindFile().FindFile(native, criteria, found);
+            // the matches joined by carriage returns, none after the last
+            std::u16string text = ListingAnswer(found, true);
+            found = KSListing();
+            if (!text.empty())
+                text.pop_back();
             SetResult(std::move(text), result);
         } catch (const KSPlugin_Exception& e) {
             RecordLastError(e.GetErrorCode(), SearchFailureText(e.GetErrorCode()));

@@ -106,10 +106,22 @@ void LowerCodePoints(const std::wstring& text, std::u32string& points)
     }
 }
 
-bool MatchesMask(const std::u32string& mask, const std::u32string& text)
+namespace {
+
+// An ASCII name as the code points of its lower-cased characters.
+struct LoweredAscii {
+    std::basic_string_view<boost::filesystem::path::value_type> name;
+    const std::array<char32_t, 128>& lower;
+
+    size_t size() const { return name.size(); }
+    char32_t operator[](size_t i) const { return lower[static_cast<size_t>(name[i])]; }
+};
+
+template <class Text>
+bool MatchesMaskOf(const std::u32string& mask, const Text& text)
 {
     if (mask.empty())
-        return text.empty();
+        return text.size() == 0;
     // After a failed trial, the last star takes one more character and the rest is tried again:
     // stars before it never need to take more, so no trial is repeated.
     size_t m = 0, t = 0;
@@ -133,9 +145,19 @@ bool MatchesMask(const std::u32string& mask, const std::u32string& text)
     return m == mask.size();
 }
 
+}  // namespace
+
+bool MatchesMask(const std::u32string& mask, const std::u32string& text)
+{
+    return MatchesMaskOf(mask, text);
+}
+
 KSCalculator::KSCalculator(const KSBinaryTreeNode* root) : mRoot(root), mNecessary(GetNecessaryItemInfoFlags(*root))
 {
     LowerMasks(*root);
+    const std::ctype<wchar_t>& ctype = std::use_facet<std::ctype<wchar_t>>(std::locale());
+    for (size_t c = 0; c < mLowerAscii.size(); ++c)
+        mLowerAscii[c] = static_cast<char32_t>(ctype.tolower(static_cast<wchar_t>(c)));
 }
 
 int32_t KSCalculator::GetNecessaryItemInfoFlags(const KSBinaryTreeNode& node)
@@ -194,9 +216,15 @@ bool KSCalculator::CalculateBaseOperation(const KSBinaryTreeNode& leaf)
 {
     if (leaf.attribute < kCriterionName || leaf.attribute > kCriterionFMType)
         return false;
-    Need(leaf.attribute);
     const ItemInfo& item = *mItem;
     const int32_t op = leaf.comparisonOperator;
+    if (leaf.attribute == kCriterionName && !item.asciiName.empty()) {
+        if (op != kCriterionEqual && op != kCriterionNotEqual)
+            return false;
+        const bool matches = MatchesMaskOf(mMasks[&leaf], LoweredAscii{item.asciiName, mLowerAscii});
+        return op == kCriterionEqual ? matches : !matches;
+    }
+    Need(leaf.attribute);
     switch (leaf.attribute) {
     case kCriterionName:
     case kCriterionKind: {

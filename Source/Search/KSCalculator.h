@@ -1,6 +1,7 @@
 // Evaluates a criteria tree against one item at a time.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <unordered_map>
@@ -37,6 +38,8 @@ private:
     std::unordered_map<const KSBinaryTreeNode*, std::u32string> mMasks;
     // the item's text being compared, lower-cased, kept to be reused for the next item
     std::u32string mLowered;
+    // each ASCII character lower-cased through the global locale
+    std::array<char32_t, 128> mLowerAscii;
 };
 
 // The text lower-cased through the global locale, as code points.

@@ -1,6 +1,8 @@
 #include "KSFindFile.h"
 
 #include <algorithm>
+#include <string_view>
+#include <type_traits>
 
 #include "KSBinaryTree.h"
 #include "KSCalculator.h"
@@ -20,15 +22,22 @@ namespace {
 // One walked item's attributes, gathered when the evaluator first reads them.
 class EntryAttributes : public KSItemInfoSource {
 public:
-    EntryAttributes(KSFindFile& finder, const fs::directory_entry& entry)
-        : mFinder(finder), mEntry(entry)
+    EntryAttributes(KSFindFile& finder, const fs::directory_entry& entry, void* walkFacts)
+        : mFinder(finder), mEntry(entry), mWalkFacts(walkFacts)
     {
     }
 
     void Gather(int32_t needed, ItemInfo& item) override
     {
-        const bool described =
-            mFinder.GetFileDescription(mPath, mEntry.path(), RequestBitsForMask(needed), mDescription, Status()) == 0;
+        int request = RequestBitsForMask(needed);
+        const fs::file_status status = Status();
+        // a file's size as the walk reads it, relative to the folder it lies in
+        if ((request & kDescribeSize) && fs::is_regular_file(status)) {
+            mDescription.size = WalkedEntrySize(mWalkFacts, mEntry);
+            mDescription.hasSize = true;
+            request &= ~kDescribeSize;
+        }
+        const bool described = mFinder.GetFileDescription(mPath, mEntry.path(), request, mDescription, status) == 0;
         if (mPath.empty() && !mDescription.widePath.empty())
             mPath = mDescription.widePath;
         const int32_t flags = item.flags;
@@ -56,6 +65,7 @@ private:
 
     KSFindFile& mFinder;
     const fs::directory_entry& mEntry;
+    void* mWalkFacts;
     std::wstring mPath;
     FileDescription mDescription;
 };
@@ -64,6 +74,27 @@ bool IsNotFound(const boost::system::error_code& error)
 {
     return error == boost::system::errc::no_such_file_or_directory ||
            error == boost::system::errc::not_a_directory;
+}
+
+// The entry's native name where it is there (its type known, not a link) and all ASCII; else empty.
+std::basic_string_view<fs::path::value_type> AsciiName(const fs::directory_entry& entry)
+{
+    const fs::file_type type = entry.symlink_status().type();
+    if (type == fs::symlink_file || type == fs::status_unknown || type == fs::status_error || type == fs::file_not_found)
+        return {};
+    const fs::path::string_type& native = entry.path().native();
+    const std::basic_string_view<fs::path::value_type> name =
+        std::basic_string_view<fs::path::value_type>(native).substr(NameStart(native));
+    for (const fs::path::value_type unit : name)
+        if (static_cast<std::make_unsigned_t<fs::path::value_type>>(unit) >= 0x80)
+            return {};
+    return name;
+}
+
+bool IsFolder(const fs::directory_entry& entry)
+{
+    boost::system::error_code ignored;
+    return fs::is_directory(entry.status(ignored));
 }
 
 int64_t DateOf(const std::wstring& path, const char* selector)
@@ -78,30 +109,57 @@ int64_t DateOf(const std::wstring& path, const char* selector)
 void KSFindFile::FindFile(std::wstring root, std::wstring criteria, std::vector<std::wstring>& found,
                           std::vector<bool>* folders)
 {
+    FindEntries(root, criteria, [&](const fs::directory_entry& entry, uint32_t) {
+        found.push_back(entry.path().wstring());
+        if (folders)
+            folders->push_back(IsFolder(entry));
+    }, nullptr);
+}
+
+void KSFindFile::FindFile(const std::wstring& root, const std::wstring& criteria, KSListing& found)
+{
+    FindEntries(
+        root, criteria,
+        [&](const fs::directory_entry& entry, uint32_t folder) {
+            AppendListedItem(found, entry.path().native(), folder, IsFolder(entry));
+        },
+        [&](uint32_t number, const fs::path& path) { NoteListedFolder(found, number, path); });
+}
+
+void KSFindFile::FindEntries(const std::wstring& root, const std::wstring& criteria, const FoundEntry& found,
+                             const EnteredFolder& entered)
+{
     KSBinaryTree<KSExpressionParser> tree(criteria);
     KSCalculator calculator(&tree.Root());
-    getAllFilesInDir(root, {}, [&](const fs::directory_entry& entry) {
-        EntryAttributes attributes(*this, entry);
-        ItemInfo item;
-        item.flags = calculator.NecessaryItemInfoFlags();
-        item.source = &attributes;
-        if (!calculator.Calculate(item))
-            return;
-        found.push_back(attributes.Path());
-        if (folders) {
-            boost::system::error_code ignored;
-            folders->push_back(fs::is_directory(entry.status(ignored)));
-        }
-    });
+    const std::shared_ptr<void> walkFacts = ReadWalkFacts();
+    getAllFilesInDir(
+        root, {},
+        [&](const fs::directory_entry& entry, uint32_t folder) {
+            EntryAttributes attributes(*this, entry, walkFacts.get());
+            ItemInfo item;
+            item.flags = calculator.NecessaryItemInfoFlags();
+            item.source = &attributes;
+            item.asciiName = AsciiName(entry);
+            if (calculator.Calculate(item))
+                found(entry, folder);
+        },
+        entered);
 }
 
 void KSFindFile::getAllFilesInDir(const std::wstring& folder, std::vector<std::wstring> skipNames,
                                   const std::function<void(const fs::directory_entry&)>& visit)
 {
+    getAllFilesInDir(folder, std::move(skipNames), [&visit](const fs::directory_entry& entry, uint32_t) { visit(entry); },
+                     nullptr);
+}
+
+void KSFindFile::getAllFilesInDir(const std::wstring& folder, std::vector<std::wstring> skipNames,
+                                  const FoundEntry& visit, const EnteredFolder& entered)
+{
     boost::system::error_code error;
     if (!fs::is_directory(fs::status(fs::path(folder), error)))
         return;
-    WalkTree(folder, KSWalkDepth::WholeTree, KSWalkErrors::LogAndSkip, [&](const fs::directory_entry& entry) {
+    auto visitEntry = [&](const fs::directory_entry& entry, uint32_t number) {
         // a link is followed for its status; one that leads round in a loop is left out
         if (fs::is_symlink(entry.symlink_status())) {
             boost::system::error_code linkError;
@@ -115,9 +173,14 @@ void KSFindFile::getAllFilesInDir(const std::wstring& folder, std::vector<std::w
         if (!skipNames.empty() && fs::is_directory(entry.status()) &&
             std::find(skipNames.begin(), skipNames.end(), entry.path().filename().wstring()) != skipNames.end())
             return KSVisit::Skip;
-        visit(entry);
+        visit(entry, number);
         return KSVisit::Enter;
-    });
+    };
+    WalkTree(folder, KSWalkDepth::WholeTree, KSWalkErrors::LogAndSkip, visitEntry,
+             [&entered](uint32_t number, const fs::path& path) {
+                 if (entered)
+                     entered(number, path);
+             });
 }
 
 short KSFindFile::GetFileDescription(const std::wstring& path, int request, FileDescription& description,
@@ -154,8 +217,7 @@ short KSFindFile::GetFileDescription(const std::wstring& path, const fs::path& i
         GetFileAttributeArchive(MakeWStringPtr(wide()), description.archive);
     if (request & kDescribeSize) {
         // a size that cannot be measured (a folder holding a dangling link) fails the search
-        description.size = fs::is_regular_file(status) ? static_cast<int64_t>(fs::file_size(item))
-                                                       : GetFileSize(wide());
+        description.size = fs::is_regular_file(status) ? static_cast<int64_t>(fs::file_size(item)) : SizeOf(item);
         description.hasSize = true;
     }
     if (request & kDescribeCreated)
@@ -177,6 +239,17 @@ short KSFindFile::GetFileDescription(const std::wstring& path, const fs::path& i
         description.fmType = type;
     }
     return 0;
+}
+
+int64_t KSFindFile::SizeOf(const fs::path& item)
+{
+    const auto known = mFolderSizes.find(item.native());
+    if (known != mFolderSizes.end()) {
+        const int64_t size = known->second;
+        mFolderSizes.erase(known);
+        return size;
+    }
+    return MeasureSize(item, [this](const fs::path& folder, int64_t size) { mFolderSizes.emplace(folder.native(), size); });
 }
 
 void KSFindFile::FillItemInfo(ItemInfo& item, const FileDescription& description)

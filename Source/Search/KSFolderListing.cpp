@@ -7,6 +7,7 @@
 
 #include <boost/filesystem/operations.hpp>
 
+#include "KSFileSystemHelpers.h"
 #include "KSLogger.h"
 #include "KSStringCompare.h"
 #include "KSTreeWalk.h"
@@ -135,15 +136,10 @@ KSListing ListFolder(const fs::path& folder, bool ownEntriesOnly, const KSListin
         const bool isFolder = fs::is_directory(status);
         if (isFolder ? control.noFolders : (!fs::is_regular_file(status) || control.noFiles))
             return KSVisit::Enter;
-        KSListedItem item;
-        item.folder = folderNumber;
-        item.isFolder = isFolder ? 1 : 0;
         const fs::path::string_type& native = entry.path().native();
-        const size_t start = NameStart(native);
-        item.name = listing.names.size();
-        item.nameLength = static_cast<uint32_t>(native.size() - start);
-        listing.names.append(native, start, std::string::npos);
+        KSListedItem& item = AppendListedItem(listing, native, folderNumber, isFolder);
         if (sortsByName) {
+            const size_t start = NameStart(native);
             if (kNamesAreBytes) {
                 item.sortName = item.name;
                 item.sortLength = item.nameLength;
@@ -157,18 +153,34 @@ KSListing ListFolder(const fs::path& folder, bool ownEntriesOnly, const KSListin
             item.extension = dot == std::string_view::npos ? item.sortLength : static_cast<uint32_t>(dot);
         }
         if (key == KSSortKey::Size && !isFolder)
-            item.size = static_cast<int64_t>(fs::file_size(entry.path()));
+            item.size = WalkedEntrySize(facts.get(), entry);
         if (key == KSSortKey::Date)
-            item.modified = static_cast<int64_t>(fs::last_write_time(entry.path()));
-        listing.items.push_back(item);
+            item.modified = WalkedEntryTime(facts.get(), entry);
         return KSVisit::Enter;
     };
-    WalkTree(folder, depth, KSWalkErrors::Throw, visit, [&listing](uint32_t number, const fs::path& path) {
-        if (listing.folders.size() <= number)
-            listing.folders.resize(number + 1);
-        listing.folders[number] = path;
-    });
+    WalkTree(folder, depth, KSWalkErrors::Throw, visit,
+             [&listing](uint32_t number, const fs::path& path) { NoteListedFolder(listing, number, path); });
     return listing;
+}
+
+void NoteListedFolder(KSListing& listing, uint32_t number, const fs::path& path)
+{
+    if (listing.folders.size() <= number)
+        listing.folders.resize(number + 1);
+    listing.folders[number] = path;
+}
+
+KSListedItem& AppendListedItem(KSListing& listing, const fs::path::string_type& path, uint32_t folder, bool isFolder)
+{
+    KSListedItem item;
+    item.folder = folder;
+    item.isFolder = isFolder ? 1 : 0;
+    const size_t start = NameStart(path);
+    item.name = listing.names.size();
+    item.nameLength = static_cast<uint32_t>(path.size() - start);
+    listing.names.append(path, start, std::string::npos);
+    listing.items.push_back(item);
+    return listing.items.back();
 }
 
 void SortListing(KSListing& listing, KSSortKey key, KSSortOrder order)

@@ -43,6 +43,13 @@ struct KSListing {
     std::vector<KSListedItem> items;
 };
 
+// Records the path of the walk's folder number `number` (as WalkTree tells it).
+void NoteListedFolder(KSListing& listing, uint32_t number, const boost::filesystem::path& path);
+// Appends an entry of the walk's folder number `folder` as an item with its name and folder flag;
+// answers it, for the fields it sorts by.
+KSListedItem& AppendListedItem(KSListing& listing, const boost::filesystem::path::string_type& path, uint32_t folder,
+                               bool isFolder);
+
 // Lists the kept items; only the field that `key` sorts by is filled besides the folder, the name
 // and the folder flag. A folder of the walk that cannot be read throws its filesystem_error.
 KSListing ListFolder(const boost::filesystem::path& folder, bool ownEntriesOnly, const KSListingControl& control,

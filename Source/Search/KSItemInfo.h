@@ -4,6 +4,9 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
+
+#include <boost/filesystem/path.hpp>
 
 // Request bits of KSFindFile::GetFileDescription, one per field.
 enum KSFileDescriptionBit : int {
@@ -70,4 +73,8 @@ struct ItemInfo {
     // Where the fields come from when they are not all filled beforehand, and which are there.
     KSItemInfoSource* source = nullptr;
     int32_t gathered = 0;
+
+    // The native name of an item that is there, where every unit of it is ASCII (empty otherwise):
+    // its name is then compared as it is, without being gathered.
+    std::basic_string_view<boost::filesystem::path::value_type> asciiName;
 };

@@ -6,7 +6,10 @@
 #include <shlwapi.h>
 #include <winnetwk.h>
 
+#include <ctime>
 #include <vector>
+
+#include <boost/filesystem/operations.hpp>
 
 #include "KSErrorCodes.h"
 #include "KSWinErrors.h"
@@ -200,6 +203,24 @@ short GetWalkedEntryHiddenAndKind(void* walkFacts, const boost::filesystem::dire
 {
     (void)walkFacts;
     return GetFileAttributeHiddenAndKind(MakeWStringPtr(entry.path().wstring()), hidden, kind);
+}
+
+void GetWalkedEntrySizeAndTime(void* walkFacts, const boost::filesystem::directory_entry& entry, int64_t* size,
+                               int64_t* modified, boost::system::error_code& error)
+{
+    (void)walkFacts;
+    error.clear();
+    if (size) {
+        const uintmax_t bytes = boost::filesystem::file_size(entry.path(), error);
+        if (error)
+            return;
+        *size = static_cast<int64_t>(bytes);
+    }
+    if (modified) {
+        const std::time_t time = boost::filesystem::last_write_time(entry.path(), error);
+        if (!error)
+            *modified = static_cast<int64_t>(time);
+    }
 }
 
 short GetFileAttributeArchive(WStringPtr path, bool& archive)

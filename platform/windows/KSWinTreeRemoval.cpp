@@ -5,46 +5,16 @@
 #include <functional>
 
 #include "KSWinErrors.h"
+#include "KSWinFolderEntries.h"
 #include "KSWinLongPaths.h"
 
 namespace {
 
 const size_t kPatternLength = 2;  // "\*"
 
-bool IsDotEntry(const wchar_t* name)
-{
-    return name[0] == L'.' && (name[1] == L'\0' || (name[1] == L'.' && name[2] == L'\0'));
-}
-
 bool IsFolderToEnter(DWORD attributes)
 {
     return (attributes & FILE_ATTRIBUTE_DIRECTORY) && !(attributes & FILE_ATTRIBUTE_REPARSE_POINT);
-}
-
-// Calls `visit` with each entry of the folder (not "." and ".."); stops when it answers false.
-// Answers the system error that ended the listing, 0 when it ran to its end or was stopped.
-DWORD ForEachEntry(const std::wstring& folder, const std::function<bool(const WIN32_FIND_DATAW&)>& visit)
-{
-    WIN32_FIND_DATAW entry;
-    HANDLE search = FindFirstFileExW(SystemPath(folder + L"\\*").c_str(), FindExInfoBasic, &entry,
-                                     FindExSearchNameMatch, nullptr, 0);
-    if (search == INVALID_HANDLE_VALUE) {
-        DWORD error = GetLastError();
-        return error == ERROR_FILE_NOT_FOUND ? 0 : error;
-    }
-    DWORD error = 0;
-    for (;;) {
-        if (!IsDotEntry(entry.cFileName) && !visit(entry))
-            break;
-        if (!FindNextFileW(search, &entry)) {
-            error = GetLastError();
-            if (error == ERROR_NO_MORE_FILES)
-                error = 0;
-            break;
-        }
-    }
-    FindClose(search);
-    return error;
 }
 
 // Removes one file or empty folder, clearing a read-only bit that stands in the way.

@@ -86,6 +86,8 @@ TEST_F(AttributeFunctionTest, ReadsNamesSizesTypesAndCounts)
         {Path("empty"), "fileCount", {"0", "000 (OK)"}},
         {Path("tree/a.txt"), "fileCount", {"(none)", "-099 (Unknown Error)"}},
         {Path("missing.txt"), "size", {"(none)", "-099 (Unknown Error)"}},
+        {Path(std::string(256, 'n') + ".txt"), "size", {"(none)", "-099 (Unknown Error)"}},
+        {Path("tree/" + std::string(300, 'n')), "size", {"(none)", "-099 (Unknown Error)"}},
         {Path("missing.txt"), "name", {"missing.txt", "000 (OK)"}},
         {Path("tree/a.txt"), "colour", {"0", "000 (OK)"}},
         {Path("tree/.secret"), "name", {".secret", "000 (OK)"}},

@@ -353,3 +353,37 @@ TEST_F(ListingTest, SearchRefusalsAndEmptyAnswers)
         ++finished;
     EXPECT_EQ(finished, 3u) << log;
 }
+
+// 25 folders of 200 characters one inside the other, the deepest five holding a file each, made by
+// a Unix script (the Windows build's own calls cannot make them under wine): the deepest lie
+// beyond the system's path limit. The search and the listing fail rather than answer without them.
+TEST_F(ListingTest, ATreeDeeperThanThePathLimitIsNeverAnsweredWithItemsMissing)
+{
+    const fs::path deep = fs::canonical(home) / "deep";
+    fs::create_directories(deep);
+    const std::string chain = "name=$(printf '%0200d' 0); level=0\n"
+                              "while [ $level -lt 25 ]; do\n"
+                              "  mkdir $name && cd -P $name || exit 1\n"
+                              "  level=$((level + 1))\n"
+                              "  if [ $level -gt 20 ]; then : > leaf-$level.txt || exit 1; fi\n"
+                              "done\n";
+    ASSERT_EQ(RunUnixScript(chain, deep, home / "chain.out"), 0);
+    const Outcome search = Try("Kestr_GetFindResult", {"name = leaf*", deep.u8string()});
+    const Outcome listing = Try("Kestr_GetFolderItems", {deep.u8string(), "", "hidden,aliases", "name", "ascending"});
+    EXPECT_EQ(RunUnixScript("rm -rf *", deep, home / "removal.out"), 0);
+    auto reachedAll = [](const std::string& text) {
+        size_t leaves = 0;
+        for (size_t at = text.find("leaf-"); at != std::string::npos; at = text.find("leaf-", at + 1))
+            ++leaves;
+        return leaves == 5;
+    };
+    for (const Outcome& outcome : {search, listing}) {
+        if (outcome.second == "000 (OK)") {
+            EXPECT_TRUE(reachedAll(outcome.first)) << "answered OK with items missing";
+            continue;
+        }
+        EXPECT_EQ(outcome.first, "(none)");
+        EXPECT_EQ(outcome.second.substr(0, 6), "-099 (") << outcome.second;
+    }
+    EXPECT_NE(search.second.find("too long"), std::string::npos) << search.second;
+}

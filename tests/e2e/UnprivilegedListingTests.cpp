@@ -29,17 +29,7 @@ protected:
         PluginTest::TearDown();
     }
     std::string Ref(const std::string& relative) const { return HostReference(relative.empty() ? root : root / relative); }
-    // The lines of a search's result, in a stable order.
-    static std::set<std::string> Lines(const std::string& text)
-    {
-        std::set<std::string> lines;
-        size_t start = 0;
-        for (size_t end; (end = text.find('\r', start)) != std::string::npos; start = end + 1)
-            lines.insert(text.substr(start, end - start));
-        if (start < text.size())
-            lines.insert(text.substr(start));
-        return lines;
-    }
+    static std::set<std::string> Lines(const std::string& text) { return ResultLines(text); }
 
     fs::path root;
 };

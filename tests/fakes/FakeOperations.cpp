@@ -43,6 +43,11 @@ static std::wstring Text(const StringPtr& text)
     return text ? Text(*text) : std::wstring();
 }
 
+static std::wstring Text(const boost::filesystem::path& path)
+{
+    return path.wstring();
+}
+
 static std::wstring Text(const boost::filesystem::directory_entry& entry)
 {
     return entry.path().wstring();
@@ -136,6 +141,12 @@ static void GiveOut(const Script& script, short, std::vector<std::wstring>& out)
         out.insert(out.end(), script.texts->begin(), script.texts->end());
 }
 
+static void GiveOut(const Script& script, short code, int64_t* out)
+{
+    if (out)
+        GiveOut(script, code, *out);
+}
+
 static void GiveOut(const Script& script, short code, bool* out)
 {
     if (out)
@@ -152,6 +163,15 @@ static void GiveOut(const Script& script, short code, std::wstring* out)
 static void GiveOut(const Script&, short, Point& out)
 {
     out = Point();
+}
+
+// a folder read fails with the standard error (errc) of that number, and gives no entries
+static void GiveOut(const Script&, short code, boost::system::error_code& out)
+{
+    if (code == 0)
+        out.clear();
+    else
+        out.assign(code, boost::system::generic_category());
 }
 
 // an input

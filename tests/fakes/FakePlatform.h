@@ -35,7 +35,8 @@ struct Call {
 // (0 when none applies) with the out values given. A scripted result other than a code: a flag is
 // the scripted flag (false without one), a text pointer the scripted text, a file or output none,
 // a launch outcome the code with the number as status and the flag as refusal, a command status
-// the code as status and exit code.
+// the code as status and exit code, a folder read no entries and, for a code other than 0, the
+// standard error (boost::system::errc) of that number.
 struct Script {
     std::map<size_t, short> answerOfCall;
     std::map<std::wstring, short> answerForName;

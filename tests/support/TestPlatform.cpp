@@ -403,3 +403,14 @@ int RunUnixScript(const std::string& script, const std::filesystem::path& folder
     fs::remove(status, ignored);
     return code;
 }
+
+std::set<std::string> ResultLines(const std::string& text)
+{
+    std::set<std::string> lines;
+    size_t start = 0;
+    for (size_t end; (end = text.find('\r', start)) != std::string::npos; start = end + 1)
+        lines.insert(text.substr(start, end - start));
+    if (start < text.size())
+        lines.insert(text.substr(start));
+    return lines;
+}

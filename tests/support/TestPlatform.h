@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -98,3 +99,7 @@ void RestoreTemporaryFolder(const std::string& saved);
 // Runs a script of the machine's Unix shell (under wine too, as a Unix process) from `folder`,
 // with its output into `output`; answers its exit status.
 int RunUnixScript(const std::string& script, const std::filesystem::path& folder, const std::filesystem::path& output);
+
+// The lines of a result text whose items are ended or separated by carriage returns, in a stable
+// order.
+std::set<std::string> ResultLines(const std::string& text);

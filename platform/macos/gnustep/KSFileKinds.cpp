@@ -52,7 +52,7 @@ std::string KindText(ItemClass item, const std::string& name)
     case ItemClass::kLink:
         return "Alias";
     case ItemClass::kExecutable:
-        if (LowerExtension(name).empty())
+        if (KindDependsOnPermissions(name))
             return "Unix Executable File";
         break;
     case ItemClass::kFile:
@@ -63,6 +63,11 @@ std::string KindText(ItemClass item, const std::string& name)
         if (extension == k.extension)
             return k.kind;
     return "Document";
+}
+
+bool KindDependsOnPermissions(const std::string& name)
+{
+    return LowerExtension(name).empty();
 }
 
 int KindOfItem(const std::string& path, std::string& kind)

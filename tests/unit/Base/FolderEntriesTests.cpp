@@ -69,3 +69,30 @@ TEST_F(FolderEntriesTest, AFolderThatCannotBeOpenedIsAnErrorWithoutEntries)
         EXPECT_TRUE(entries.empty()) << name;
     }
 }
+
+TEST_F(FolderEntriesTest, AnyPathTheSystemTakesIsReadAndALongerOneIsTooLong)
+{
+    // beyond the 260 characters of the Windows calls' short form
+    const std::filesystem::path top = dir / std::string(50, 'f');
+    std::filesystem::path deep = top;
+    while (deep.native().size() < 300)
+        deep /= std::string(50, 'f');
+    MakeFile(deep / "inside.txt");
+    std::vector<fs::directory_entry> entries;
+    boost::system::error_code error;
+    ReadFolderEntries(BoostPath(deep), entries, error);
+    // the platform's erasing takes any length (the C++ library's may not)
+    EXPECT_EQ(FileDelete(MakeWStringPtr(top.wstring()), false), 0);
+    EXPECT_FALSE(error) << error.message();
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(entries[0].path().filename().string(), "inside.txt");
+
+    // longer than any path the system takes
+    std::filesystem::path tooLong = dir;
+    while (tooLong.native().size() < 40000)
+        tooLong /= std::string(200, 'f');
+    entries.clear();
+    ReadFolderEntries(BoostPath(tooLong), entries, error);
+    EXPECT_EQ(error, boost::system::errc::filename_too_long) << error.message();
+    EXPECT_TRUE(entries.empty());
+}

@@ -98,6 +98,24 @@ TEST(CriteriaEvaluation, NamesAndKindsIgnoreCase)
     EXPECT_FALSE(Matches(L"name = ?*", ItemInfo()));
 }
 
+TEST(CriteriaEvaluation, AnASCIINameIsComparedAsItIsWithoutBeingGathered)
+{
+    const std::wstring masks[] = {L"name = *.txt", L"name = REPORT.*", L"name = r?port.TXT", L"name <> *.doc",
+                                  L"name = *e*o*", L"name = \"Report.TXT\"", L"name = x*", L"name = ?"};
+    const std::basic_string<boost::filesystem::path::value_type> native = {'R', 'e', 'p', 'o', 'r', 't', '.', 'T', 'X', 'T'};
+    for (const std::wstring& criteria : masks) {
+        ItemInfo gathered;
+        std::wstring name = L"Report.TXT";
+        gathered.name = &name;
+        RecordingSource source;
+        ItemInfo asIs;
+        asIs.source = &source;
+        asIs.asciiName = native;
+        EXPECT_EQ(Matches(criteria, asIs), Matches(criteria, gathered)) << LogText(criteria);
+        EXPECT_EQ(source.asked, 0) << LogText(criteria);
+    }
+}
+
 TEST(CriteriaEvaluation, ADateWithoutATimeComparesByDay)
 {
     SetTimeZone("EST5EDT");
