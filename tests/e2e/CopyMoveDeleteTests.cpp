@@ -4,7 +4,6 @@
 #include <chrono>
 #include <fstream>
 #include <memory>
-#include <thread>
 
 #if defined(_WIN32)
 #ifndef NOMINMAX
@@ -46,15 +45,12 @@ bool PressCancelIn(const wchar_t* title)
 {
 #if defined(_WIN32)
     HWND window = nullptr;
-    for (int waited = 0; !window && waited < 5000; waited += 20) {
-        window = FindWindowW(nullptr, title);
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    if (!window)
+    if (!Eventually([&] { return (window = FindWindowW(nullptr, title)) != nullptr; }))
         return false;
     DWORD_PTR answer = 0;
     SendMessageTimeoutW(window, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED),
-                        reinterpret_cast<LPARAM>(GetDlgItem(window, IDCANCEL)), SMTO_NORMAL, 5000, &answer);
+                        reinterpret_cast<LPARAM>(GetDlgItem(window, IDCANCEL)), SMTO_NORMAL, kHangGuardMilliseconds,
+                        &answer);
     return true;
 #else
     (void)title;

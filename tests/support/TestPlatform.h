@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 
 // The platform name and the line end of the function registry's texts of the build under test.
@@ -70,8 +71,15 @@ private:
     void* mHandle = nullptr;
 };
 
+// The longest a test waits for what another process, a window or a thread does: a guard against a
+// hang only, never the measure of a verdict, and long enough for a loaded machine.
+constexpr int kHangGuardMilliseconds = 120000;
+// Whether `happened` answers true, asked at once and then every few milliseconds, within
+// `milliseconds`.
+bool Eventually(const std::function<bool()>& happened, int milliseconds = kHangGuardMilliseconds);
+
 // Whether the process `pid` has ended (and been reaped) within `milliseconds`.
-bool ProcessEnds(int pid, int milliseconds);
+bool ProcessEnds(int pid, int milliseconds = kHangGuardMilliseconds);
 // Makes `folder` the temporary folder of this process (and of the plug-in); answers the folder the
 // variables named before, for RestoreTemporaryFolder.
 std::string SetTemporaryFolder(const std::filesystem::path& folder);
