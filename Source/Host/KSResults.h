@@ -1,6 +1,7 @@
 // Setting a call's result. The host's failures pass through as std::bad_alloc or std::exception.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -16,6 +17,10 @@ void SetResult(std::u16string&& units, fmx::Data& result);
 void SetResult(const std::unique_ptr<std::wstring>& text, fmx::Data& result);
 // UTF-8 up to the first zero byte, unchecked.
 void SetResult(const std::string& utf8, fmx::Data& result);
+// `count` bytes of UTF-8, or `count` UTF-16 units in this machine's order, handed to the host as
+// they lie (unchecked). Raises std::length_error for more than the host's text holds.
+void SetResultFromUTF8(const char* bytes, std::size_t count, fmx::Data& result);
+void SetResult(const char16_t* units, std::size_t count, fmx::Data& result);
 // Every byte checked as UTF-8; invalid text raises KSPlugin_Exception 10100 and sets nothing.
 void SetResult(const std::unique_ptr<std::string>& utf8, fmx::Data& result);
 void SetResult(std::vector<char>& bytes, fmx::Data& result);
