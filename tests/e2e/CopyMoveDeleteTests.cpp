@@ -6,6 +6,7 @@
 #include <iterator>
 #include <map>
 #include <memory>
+#include <thread>
 
 #if defined(_WIN32)
 #ifndef NOMINMAX
@@ -597,7 +598,7 @@ TEST_F(CopyMoveDeleteTest, AReplaceKilledAtAnyMomentLeavesTheOldOrTheNewTreeWhol
         const char* function = run % 2 ? "Kestr_Move" : "Kestr_Copy";
         StartedProgram host(BuildPath(KESTRUNE_HOST_PROGRAM), {function, P("source"), P("area/tree"), "replaceSilently", "erase"});
         ASSERT_TRUE(host.Started());
-        const auto guard = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+        const auto guard = std::chrono::steady_clock::now() + std::chrono::milliseconds(kHangGuardMilliseconds);
         while (host.Running() && progress() < points[run] && std::chrono::steady_clock::now() < guard)
             std::this_thread::yield();
         host.Kill();

@@ -6,6 +6,7 @@
 #include <mutex>
 #include <regex>
 #include <set>
+#include <thread>
 
 #ifdef _WIN32
 #include <windows.h>
@@ -124,7 +125,7 @@ public:
     explicit PipeGuard(const fs::path& pipe)
         : mWatch([this, pipe] {
               std::unique_lock<std::mutex> lock(mMutex);
-              if (mEnded.wait_for(lock, std::chrono::seconds(30), [this] { return mDone; }))
+              if (mEnded.wait_for(lock, std::chrono::milliseconds(kHangGuardMilliseconds), [this] { return mDone; }))
                   return;
               mReleased = true;
               lock.unlock();
