@@ -117,7 +117,9 @@ HostWindow::HostWindow(double width, double height) : mAppKit(new AppKitObjects)
     [mAppKit->window setReleasedWhenClosed:NO];
     [mAppKit->window makeKeyAndOrderFront:nil];
     [mAppKit->window makeMainWindow];
-    for (int i = 0; i < 100 && [NSApp mainWindow] != mAppKit->window; ++i)
+    // the window server's answer comes late on a loaded machine: wait for it, within a guard
+    NSDate* limit = [NSDate dateWithTimeIntervalSinceNow:120];
+    while ([NSApp mainWindow] != mAppKit->window && [limit timeIntervalSinceNow] > 0)
         HandleEvents(0.02);
     [pool release];
 }

@@ -49,13 +49,17 @@ std::string Utf8(const std::wstring& wide)
     return utf8;
 }
 
-// The text of a window of another thread, never waiting long for that thread.
+// How long the user waits for the thread of a window to answer a question: a guard against a hung
+// thread, long enough for a busy one on a loaded machine.
+const UINT kAnswerGuardMs = 30000;
+
+// The text of a window of another thread, never waiting forever for that thread.
 std::wstring TextOf(HWND window)
 {
     std::wstring text(4096, L'\0');
     DWORD_PTR length = 0;
-    SendMessageTimeoutW(window, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(&text[0]), SMTO_ABORTIFHUNG, 500,
-                        &length);
+    SendMessageTimeoutW(window, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(&text[0]), SMTO_ABORTIFHUNG,
+                        kAnswerGuardMs, &length);
     text.resize(std::min(static_cast<size_t>(length), text.size() - 1));
     return text;
 }
@@ -157,7 +161,7 @@ private:
         if (!tree)
             return true;
         DWORD_PTR selected = 0;
-        SendMessageTimeoutW(tree, TVM_GETNEXTITEM, TVGN_CARET, 0, SMTO_ABORTIFHUNG, 500, &selected);
+        SendMessageTimeoutW(tree, TVM_GETNEXTITEM, TVGN_CARET, 0, SMTO_ABORTIFHUNG, kAnswerGuardMs, &selected);
         Selection& last = mSelections[box];
         if (last.item != selected) {
             last.item = selected;
@@ -195,8 +199,8 @@ private:
             return false;
         const std::wstring text = Wide(mAnswer.substr(std::strlen(kTypePrefix)));
         DWORD_PTR ignored = 0;
-        return SendMessageTimeoutW(field, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()), SMTO_ABORTIFHUNG, 2000,
-                                   &ignored) != 0;
+        return SendMessageTimeoutW(field, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()), SMTO_ABORTIFHUNG,
+                                   kAnswerGuardMs, &ignored) != 0;
     }
 
     // The window itself when it is an edit field, else its first descendant that is one.

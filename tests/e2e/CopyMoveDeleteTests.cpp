@@ -53,15 +53,12 @@ bool PressCancelIn(const wchar_t* title)
 {
 #if defined(_WIN32)
     HWND window = nullptr;
-    for (int waited = 0; !window && waited < 5000; waited += 20) {
-        window = FindWindowW(nullptr, title);
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    if (!window)
+    if (!Eventually([&] { return (window = FindWindowW(nullptr, title)) != nullptr; }))
         return false;
     DWORD_PTR answer = 0;
     SendMessageTimeoutW(window, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED),
-                        reinterpret_cast<LPARAM>(GetDlgItem(window, IDCANCEL)), SMTO_NORMAL, 5000, &answer);
+                        reinterpret_cast<LPARAM>(GetDlgItem(window, IDCANCEL)), SMTO_NORMAL, kHangGuardMilliseconds,
+                        &answer);
     return true;
 #else
     (void)title;
@@ -601,7 +598,7 @@ TEST_F(CopyMoveDeleteTest, AReplaceKilledAtAnyMomentLeavesTheOldOrTheNewTreeWhol
         const char* function = run % 2 ? "Kestr_Move" : "Kestr_Copy";
         StartedProgram host(BuildPath(KESTRUNE_HOST_PROGRAM), {function, P("source"), P("area/tree"), "replaceSilently", "erase"});
         ASSERT_TRUE(host.Started());
-        const auto guard = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+        const auto guard = std::chrono::steady_clock::now() + std::chrono::milliseconds(kHangGuardMilliseconds);
         while (host.Running() && progress() < points[run] && std::chrono::steady_clock::now() < guard)
             std::this_thread::yield();
         host.Kill();

@@ -1,10 +1,8 @@
 // Kestr_Launch: what both builds answer the same way.
 #include "LaunchFunctionTest.h"
 
-#include <chrono>
 #include <fstream>
 #include <sstream>
-#include <thread>
 
 #include "TestPlatform.h"
 
@@ -47,12 +45,8 @@ LaunchFunctionTest::Outcome LaunchFunctionTest::Launch(const std::vector<std::st
 
 bool LaunchFunctionTest::ReadRecord(Record& out, int milliseconds) const
 {
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
-    while (!fs::exists(record)) {
-        if (std::chrono::steady_clock::now() >= deadline)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
+    if (!Eventually([this] { return fs::exists(record); }, milliseconds))
+        return false;
     std::istringstream in(ReadFile(record));
     std::string line;
     std::getline(in, line);

@@ -1,6 +1,5 @@
 // The file, folder and information dialogs of the GNUstep build on a display, answered by the
 // simulated user through the real panels.
-#include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -101,20 +100,22 @@ TEST_F(MacDialogTest, ACopyOverAFileAnsweredNoThroughTheAlertKeepsIt)
 {
     std::ofstream(root / "new.txt") << "new!";
     std::ofstream(root / "old.txt") << "old";
-    // the user looks at the alert long enough for a picture of it
-    SetEnvironment("KESTRUNE_USER_DELAY_MS", "1500");
+    // the user, once it has looked at the alert, holds its answer until a picture of it is taken
+    const fs::path hold = root / "hold";
+    SetEnvironment("KESTRUNE_USER_HOLD_FILE", hold.string());
     const std::string picture = std::string(KS_SCREENSHOT_FOLDER) + "/replace-alert.png";
     fs::create_directories(KS_SCREENSHOT_FOLDER);
     fs::remove(picture);
     std::thread camera([&] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(800));
-        std::system(("import -window root " + picture).c_str());
+        if (Eventually([&] { return fs::exists(hold); }))
+            std::system(("import -window root " + picture).c_str());
+        fs::remove(hold);
     });
     kshost::AnswerAlerts("No");
     Outcome outcome = Try("Kestr_Copy", {P("new.txt"), P("old.txt"), "replaceAsk"});
     camera.join();
     kshost::AnswerAlerts("");
-    SetEnvironment("KESTRUNE_USER_DELAY_MS", "");
+    SetEnvironment("KESTRUNE_USER_HOLD_FILE", "");
     EXPECT_EQ(outcome.second.rfind("-072 (Dialog cancelled)\r", 0), 0u) << outcome.second;
     EXPECT_EQ(ReadFile(root / "old.txt"), "old");
     EXPECT_NE(Requests().find(" buttons=Yes|No answer=0"), std::string::npos) << Requests();

@@ -20,8 +20,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int kGenerousMilliseconds = 120000;
-
 // What the piece answered, or "did not return" when the child had to be ended.
 std::string InChildProcess(const std::function<std::string()>& piece)
 {
@@ -39,7 +37,7 @@ std::string InChildProcess(const std::function<std::string()>& piece)
     std::string answer;
     struct pollfd wait = {channel[0], POLLIN, 0};
     for (;;) {
-        int ready = poll(&wait, 1, kGenerousMilliseconds);
+        int ready = poll(&wait, 1, kHangGuardMilliseconds);
         if (ready < 0 && errno == EINTR)
             continue;
         if (ready <= 0) {

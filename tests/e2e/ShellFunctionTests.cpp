@@ -66,12 +66,10 @@ protected:
     std::string OutputWhenItEndsWith(const std::string& fileName, const std::string& ending)
     {
         std::string text;
-        for (int i = 0; i < 1000; ++i) {
+        Eventually([&] {
             text = ShellResult(fileName).first;
-            if (text.size() >= ending.size() && text.compare(text.size() - ending.size(), ending.size(), ending) == 0)
-                break;
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
+            return text.size() >= ending.size() && text.compare(text.size() - ending.size(), ending.size(), ending) == 0;
+        });
         return text;
     }
     // Every item below `folder`, by its path relative to it.
@@ -85,6 +83,11 @@ protected:
     bool LogHas(const std::string& text) const { return Log().find(text) != std::string::npos; }
     std::string Quoted(const fs::path& path) const { return QuotedArgument(path.string()); }
     std::string Child(const std::string& steps) const { return Quoted(TestChildProgram()) + " --steps " + steps; }
+    // The test program's step that waits until the test makes `signal`.
+    std::string Await(const fs::path& signal) const { return QuotedArgument("await:" + signal.string()); }
+    // The test program run with `steps` as the whole command of the Windows command processor,
+    // which takes off the first and the last quote of a command that holds more than two.
+    std::string WindowsChildCommand(const std::string& steps) const { return "\"" + Child(steps) + "\""; }
     // A command that makes a folder: the trace of a command that ran, in both command processors.
     std::string MakeFolder(const std::string& name) const { return "mkdir " + Quoted(root / name); }
     // A command that prints the process id of the command processor's child it runs.
@@ -122,7 +125,7 @@ public:
     explicit PipeGuard(const fs::path& pipe)
         : mWatch([this, pipe] {
               std::unique_lock<std::mutex> lock(mMutex);
-              if (mEnded.wait_for(lock, std::chrono::seconds(30), [this] { return mDone; }))
+              if (mEnded.wait_for(lock, std::chrono::milliseconds(kHangGuardMilliseconds), [this] { return mDone; }))
                   return;
               mReleased = true;
               lock.unlock();
@@ -236,31 +239,34 @@ TEST_F(ShellFunctionTest, ACommandRedirectingItsOwnOutputGetsNoOutputFile)
 
 TEST_F(ShellFunctionTest, ASlowCommandWithAWaitAnswersWhatItPrintedSoFar)
 {
-    // the wait leaves a slow start of the command time to print its first lines (wine takes its time)
-    const std::string command = IsWindowsBuild() ? Child("pid print:first sleep:4000 print:second")
-                                                 : "echo $$; echo first; sleep 4; echo second";
+    // the command prints two lines, then waits for the test's signal before its last one: the call
+    // answers what the wait gave it time to print (all of the two lines unless its start was slow),
+    // never the last line
+    const fs::path go = root / "go";
+    const std::string command = IsWindowsBuild() ? WindowsChildCommand("pid print:first " + Await(go) + " print:second")
+                                                 : "echo $$; echo first; " + Child(Await(go)) + "; echo second";
     auto started = std::chrono::steady_clock::now();
     Outcome outcome = Shell(command, 1500, "slow");
     auto waited = std::chrono::steady_clock::now() - started;
     EXPECT_GE(waited, std::chrono::milliseconds(1500));
-    EXPECT_LT(waited, std::chrono::milliseconds(4000));
+    EXPECT_LT(waited, std::chrono::milliseconds(kHangGuardMilliseconds));
     EXPECT_EQ(outcome.second, kOK);
-    const std::string text = outcome.first;
-    const size_t lineEnd = text.find('\n');
-    ASSERT_NE(lineEnd, std::string::npos) << text;
-    const int pid = std::stoi(text.substr(0, lineEnd));
-    EXPECT_EQ(text.substr(lineEnd + 1), "first\n");
-    EXPECT_EQ(OutputWhenItEndsWith("slow", "second\n"), text + "second\n");
-    EXPECT_TRUE(ProcessEnds(pid, 5000)) << "the command's process " << pid << " is left";
+    const std::string printed = OutputWhenItEndsWith("slow", "first\n");
+    std::ofstream(go).put('x');
+    const size_t lineEnd = printed.find('\n');
+    ASSERT_NE(lineEnd, std::string::npos) << printed;
+    EXPECT_EQ(printed.substr(lineEnd + 1), "first\n");
+    EXPECT_EQ(printed.compare(0, outcome.first.size(), outcome.first), 0) << outcome.first;
+    const int pid = std::stoi(printed.substr(0, lineEnd));
+    EXPECT_EQ(OutputWhenItEndsWith("slow", "second\n"), printed + "second\n");
+    EXPECT_TRUE(ProcessEnds(pid)) << "the command's process " << pid << " is left";
 }
 
 TEST_F(ShellFunctionTest, ANegativeWaitRunsDetachedWithoutWaiting)
 {
     Outcome outcome = Shell(MakeFolder("ran"), -1, "job");
     EXPECT_EQ(outcome.second, kOK);
-    for (int i = 0; i < 500 && !fs::exists(root / "ran"); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    EXPECT_TRUE(fs::exists(root / "ran"));
+    EXPECT_TRUE(Eventually([&] { return fs::exists(root / "ran"); }));
 }
 
 TEST_F(ShellFunctionTest, TheCommandsProcessIsReaped)
@@ -272,13 +278,16 @@ TEST_F(ShellFunctionTest, TheCommandsProcessIsReaped)
 
 TEST_F(ShellFunctionTest, ADetachedCommandOutlivesTheShutdownAndIsReaped)
 {
-    const std::string command = IsWindowsBuild() ? Child("pid sleep:800 print:done")
-                                                 : "echo $$; sleep 0.8; echo done";
+    // the command ends only on the test's signal, given after the shutdown
+    const fs::path go = root / "go";
+    const std::string command = IsWindowsBuild() ? WindowsChildCommand("pid " + Await(go) + " print:done")
+                                                 : "echo $$; " + Child(Await(go)) + "; echo done";
     EXPECT_EQ(Shell(command, 1, "late").second, kOK);
     std::string text = OutputWhenItEndsWith("late", "\n");
     const int pid = std::stoi(text);
     Stop();
-    EXPECT_TRUE(ProcessEnds(pid, 10000)) << "the command's process " << pid << " is left";
+    std::ofstream(go).put('x');
+    EXPECT_TRUE(ProcessEnds(pid)) << "the command's process " << pid << " is left";
     EXPECT_EQ(ReadFile(temp / "late.tmp"), std::to_string(pid) + "\ndone\n");
 }
 

@@ -221,7 +221,7 @@ TEST_F(TextFileFunctionTest, AnItemThatIsNoFileIsRefusedAtOnce)
     for (const std::string& item : items) {
         for (const char* control : {"", "appendLine", "overwrite"}) {
             auto call = std::async(std::launch::async, [&] { return Write("x", item, control); });
-            if (call.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+            if (call.wait_for(std::chrono::milliseconds(kHangGuardMilliseconds)) != std::future_status::ready) {
                 std::ifstream(home / item);  // a reader lets the waiting writer go
                 call.wait();
                 ADD_FAILURE() << item << " " << control << ": the call waited";

@@ -11,18 +11,15 @@ namespace {
 
 using Arguments = std::vector<std::string>;
 
-// How long the shell may take to start the program.
-const int kStartWait = 20000;
-
 class WindowsLaunchTest : public LaunchFunctionTest {
 protected:
     // The arguments the program was started with after its own name; it ends by itself.
     Arguments StartedArguments()
     {
         Record started;
-        if (!ReadRecord(started, kStartWait))
+        if (!ReadRecord(started, kHangGuardMilliseconds))
             return {"(not started)"};
-        EXPECT_TRUE(ProcessEnds(started.pid, kStartWait));
+        EXPECT_TRUE(ProcessEnds(started.pid));
         fs::remove(record);
         return Arguments(started.arguments.begin() + 1, started.arguments.end());
     }

@@ -19,7 +19,7 @@ namespace fs = std::filesystem;
 static const char* const kSettings[] = {
     ksgnustep::kBootVolumeNameSetting, ksgnustep::kMountTableSetting,   ksgnustep::kUnmountStatusSetting,
     ksgnustep::kEjectStatusSetting,    ksgnustep::kUnmountDissenterSetting, ksgnustep::kMountStatusSetting,
-    ksgnustep::kRequestRecordSetting,
+    ksgnustep::kRequestRecordSetting,  ksgnustep::kPanelAnswerSetting,
 };
 
 void MacPlatformTest::SetUp()

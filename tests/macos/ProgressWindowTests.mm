@@ -11,6 +11,7 @@
 #include "KSAutoreleasePool.h"
 #include "MacTestSupport.h"
 #include "Platform.h"
+#include "TestPlatform.h"
 
 namespace {
 
@@ -100,7 +101,7 @@ TEST_F(ProgressWindow, WorkFromAnotherThreadIsDoneOnTheMainThread)
     // the work reaches the main thread later than the answers: run its loop until what is looked
     // for is there, within a bound (a loaded machine is slow)
     auto spinUntil = [](const std::function<bool()>& condition) {
-        NSDate* limit = [NSDate dateWithTimeIntervalSinceNow:10];
+        NSDate* limit = [NSDate dateWithTimeIntervalSinceNow:kHangGuardMilliseconds / 1000.0];
         while (!condition() && [limit timeIntervalSinceNow] > 0)
             [[NSRunLoop currentRunLoop] runMode:NSDefaultRunLoopMode beforeDate:[NSDate dateWithTimeIntervalSinceNow:0.01]];
     };

@@ -4,10 +4,12 @@
 //                                   set, whole or not at all; exits with $KESTRUNE_EXIT (default 0)
 //   ks_test_child --steps STEP...  runs the steps in order on its standard output (binary):
 //                                   pid (its process id and a line feed), print:TEXT (TEXT and a
-//                                   line feed), sleep:MILLISECONDS, nul ("ab", a zero byte, "cd")
+//                                   line feed), nul ("ab", a zero byte, "cd"), await:PATH (until an
+//                                   item exists at PATH, at most two minutes)
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <thread>
@@ -29,6 +31,15 @@ void Write(const std::string& text)
     std::fflush(stdout);
 }
 
+// Waits until an item exists at `path`; a test that never makes it does not leave us behind.
+void Await(const std::string& path)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+    std::error_code ignored;
+    while (!std::filesystem::exists(path, ignored) && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+}
+
 int RunSteps(int argc, char** argv)
 {
 #if defined(_WIN32)
@@ -40,10 +51,10 @@ int RunSteps(int argc, char** argv)
             Write(std::to_string(getpid()) + "\n");
         else if (step.rfind("print:", 0) == 0)
             Write(step.substr(6) + "\n");
-        else if (step.rfind("sleep:", 0) == 0)
-            std::this_thread::sleep_for(std::chrono::milliseconds(std::atoi(step.c_str() + 6)));
         else if (step == "nul")
             Write(std::string("ab\0cd", 5));
+        else if (step.rfind("await:", 0) == 0)
+            Await(step.substr(6));
     }
     return 0;
 }

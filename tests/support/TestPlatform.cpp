@@ -227,6 +227,17 @@ HeldFile::~HeldFile()
 #endif
 }
 
+bool Eventually(const std::function<bool()>& happened, int milliseconds)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+    while (!happened()) {
+        if (std::chrono::steady_clock::now() >= deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return true;
+}
+
 #if defined(_WIN32)
 StartedProgram::StartedProgram(const std::filesystem::path& program, const std::vector<std::string>& arguments)
 {
@@ -322,13 +333,7 @@ bool ProcessEnds(int pid, int milliseconds)
     return ended;
 #else
     // a child that ended but was not reaped still answers the signal test
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
-    while (!(::kill(pid, 0) != 0 && errno == ESRCH)) {
-        if (std::chrono::steady_clock::now() >= deadline)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return true;
+    return Eventually([pid] { return ::kill(pid, 0) != 0 && errno == ESRCH; }, milliseconds);
 #endif
 }
 
@@ -386,13 +391,11 @@ int RunUnixScript(const std::string& script, const std::filesystem::path& folder
     CloseHandle(process.hThread);
     CloseHandle(process.hProcess);
     // the wait may end before the Unix process does: its status file tells
-    for (int tick = 0; tick < 6000; ++tick) {
+    Eventually([&status] {
         std::ifstream written(status);
         std::string line;
-        if (std::getline(written, line) && !line.empty())
-            break;
-        Sleep(50);
-    }
+        return std::getline(written, line) && !line.empty();
+    });
 #else
     std::system(("sh '" + file.string() + "'").c_str());
 #endif

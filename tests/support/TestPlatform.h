@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -72,6 +73,13 @@ private:
     void* mHandle = nullptr;
 };
 
+// The longest a test waits for what another process, a window or a thread does: a guard against a
+// hang only, never the measure of a verdict, and long enough for a loaded machine.
+constexpr int kHangGuardMilliseconds = 120000;
+// Whether `happened` answers true, asked at once and then every few milliseconds, within
+// `milliseconds`.
+bool Eventually(const std::function<bool()>& happened, int milliseconds = kHangGuardMilliseconds);
+
 // A program started with its arguments, its output thrown away, which the test may end at once as
 // kill -9 does (TerminateProcess on Windows). The destructor ends it when it still runs.
 class StartedProgram {
@@ -91,7 +99,7 @@ private:
 };
 
 // Whether the process `pid` has ended (and been reaped) within `milliseconds`.
-bool ProcessEnds(int pid, int milliseconds);
+bool ProcessEnds(int pid, int milliseconds = kHangGuardMilliseconds);
 // Makes `folder` the temporary folder of this process (and of the plug-in); answers the folder the
 // variables named before, for RestoreTemporaryFolder.
 std::string SetTemporaryFolder(const std::filesystem::path& folder);

@@ -1,35 +1,27 @@
 // The shell's progress dialog behind the status dialog, on a thread with COM as the host gives it.
-#include <chrono>
 #include <thread>
 
 #include <gtest/gtest.h>
 
 #include "KSWindows.h"
 #include "Platform.h"
+#include "TestPlatform.h"
 
 namespace {
 
 const wchar_t* const kTitle = L"Kestrune progress test";
 
-// The dialog's window, once it has one; null after `timeoutMs`.
-HWND FindDialog(int timeoutMs = 5000)
+// The dialog's window, once it has one; null when it never comes.
+HWND FindDialog()
 {
-    for (int waited = 0; waited <= timeoutMs; waited += 20) {
-        if (HWND window = FindWindowW(nullptr, kTitle))
-            return window;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return nullptr;
+    HWND window = nullptr;
+    Eventually([&window] { return (window = FindWindowW(nullptr, kTitle)) != nullptr; });
+    return window;
 }
 
-bool DialogGone(int timeoutMs = 5000)
+bool DialogGone()
 {
-    for (int waited = 0; waited <= timeoutMs; waited += 20) {
-        if (!FindWindowW(nullptr, kTitle))
-            return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return false;
+    return Eventually([] { return !FindWindowW(nullptr, kTitle); });
 }
 
 // What the user's press of Cancel sends the dialog.
@@ -37,7 +29,8 @@ void PressCancel(HWND dialog)
 {
     DWORD_PTR answer = 0;
     SendMessageTimeoutW(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED),
-                        reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDCANCEL)), SMTO_NORMAL, 5000, &answer);
+                        reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDCANCEL)), SMTO_NORMAL, kHangGuardMilliseconds,
+                        &answer);
 }
 
 class ProgressDialogTest : public ::testing::Test {

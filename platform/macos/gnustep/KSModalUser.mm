@@ -1,10 +1,12 @@
 // The simulated user of the modal windows: while the panel-answer setting is set, every open, save
 // and folder panel run modally is answered from it, through the panel's own controls, after the
-// user's delay; each panel is written to the request record. An alert is answered by pressing the
-// button its caller names (PressInNextModalWindow). GNUstep's modal loop notices a stop only after
-// an event, so the user posts one on every tick until the loop has ended.
+// user's delay (and while a hold file is set, once the test has removed it); each panel is written
+// to the request record. An alert is answered by pressing the button its caller names
+// (PressInNextModalWindow). GNUstep's modal loop notices a stop only after an event, so the user
+// posts one on every tick until the loop has ended.
 #import <AppKit/AppKit.h>
 
+#include <fstream>
 #include <string>
 
 #include "KSMethodSwap.h"
@@ -58,6 +60,37 @@ NSButton* ButtonTitled(NSView* view, NSString* title)
     return nil;
 }
 
+// What the user sees of a panel: its kind, texts, folder, file types, and what it lets choose or
+// the name it offers.
+std::string PanelLine(NSSavePanel* panel)
+{
+    std::string line = std::string(object_getClassName(panel)) + " title=" + Text([panel title]) +
+                       " message=" + Text([panel message]) + " directory=" + Text([[panel directoryURL] path]) +
+                       " types=" + Joined([panel allowedFileTypes]);
+    if (![panel isKindOfClass:[NSOpenPanel class]])
+        return line + " name=" + Text([panel nameFieldStringValue]);
+    NSOpenPanel* open = static_cast<NSOpenPanel*>(panel);
+    return line + " files=" + ([open canChooseFiles] ? "1" : "0") + " folders=" +
+           ([open canChooseDirectories] ? "1" : "0") + " multiple=" + ([open allowsMultipleSelection] ? "1" : "0");
+}
+
+// Adds the items at `paths`, beside the one selected in the browser's last column, to the selection
+// of that column, as a click with the command key held does; false when one is not offered there.
+bool SelectAlso(NSBrowser* browser, NSArray* paths)
+{
+    NSMatrix* matrix = [browser matrixInColumn:[browser selectedColumn]];
+    NSArray* cells = [matrix cells];
+    for (NSString* path in paths) {
+        NSUInteger row = 0;
+        while (row < [cells count] && ![[[cells objectAtIndex:row] stringValue] isEqualToString:[path lastPathComponent]])
+            ++row;
+        if (row == [cells count] || ![[cells objectAtIndex:row] isEnabled])
+            return false;
+        [matrix selectCellAtRow:static_cast<NSInteger>(row) column:0];
+    }
+    return true;
+}
+
 }  // namespace
 
 void ksgnustep::PressInNextModalWindow(const std::string& title)
@@ -71,11 +104,15 @@ void ksgnustep::PressInNextModalWindow(const std::string& title)
     NSSavePanel* _panel;
     NSString* _answer;
     int _ticksToWait;
+    NSString* _hold;
+    BOOL _holdMade;
     BOOL _answered;
+    NSString* _seen;
 }
 - (id)initWithPanel:(NSSavePanel*)panel answer:(NSString*)answer;
 - (id)initWithWindow:(NSWindow*)window button:(NSString*)title;
 - (void)tick:(NSTimer*)timer;
+- (NSString*)seen;
 @end
 
 @implementation KSModalUser
@@ -87,6 +124,7 @@ void ksgnustep::PressInNextModalWindow(const std::string& title)
     _panel = panel;
     _answer = [answer copy];
     _ticksToWait = SettingNumber(kUserDelaySetting, 300) / static_cast<int>(kTick * 1000);
+    _hold = [[NSString alloc] initWithUTF8String:UserHoldFile().c_str()];
     return self;
 }
 
@@ -101,6 +139,8 @@ void ksgnustep::PressInNextModalWindow(const std::string& title)
 - (void)dealloc
 {
     [_answer release];
+    [_hold release];
+    [_seen release];
     [super dealloc];
 }
 
@@ -114,29 +154,55 @@ void ksgnustep::PressInNextModalWindow(const std::string& title)
             [NSApp stopModalWithCode:NSAlertErrorReturn];
         return;
     }
+    _seen = [[NSString alloc] initWithUTF8String:PanelLine(_panel).c_str()];
     if ([_answer isEqualToString:@"cancel"]) {
         [_panel cancel:nil];
         return;
     }
     if ([_panel isKindOfClass:[NSOpenPanel class]]) {
+        NSArray* paths = [_answer componentsSeparatedByString:@"\n"];
         NSBrowser* browser = [_panel valueForKey:@"browser"];
-        [browser setPath:_answer];
+        // an item the panel does not offer cannot be chosen: the user gives up
+        if (![browser setPath:[paths objectAtIndex:0]] ||
+            !SelectAlso(browser, [paths subarrayWithRange:NSMakeRange(1, [paths count] - 1)])) {
+            [_panel cancel:nil];
+            return;
+        }
     } else {
         [_panel setNameFieldStringValue:_answer];
     }
     [_panel ok:nil];
 }
 
+// Whether the test holds the answer back: the hold file is made once, and held while it exists.
+- (BOOL)held
+{
+    if (![_hold length])
+        return NO;
+    if (!_holdMade) {
+        _holdMade = YES;
+        std::ofstream([_hold UTF8String]).put('\n');
+        return YES;
+    }
+    return [[NSFileManager defaultManager] fileExistsAtPath:_hold];
+}
+
 - (void)tick:(NSTimer*)timer
 {
     (void)timer;
-    if (!_answered && _ticksToWait-- > 0)
+    if (!_answered && (_ticksToWait-- > 0 || [self held]))
         return;
     if (!_answered) {
         _answered = YES;
         [self answer];
     }
     PostWakeUpEvent();
+}
+
+// What the user saw of its panel before answering.
+- (NSString*)seen
+{
+    return _seen;
 }
 
 @end
@@ -148,14 +214,13 @@ void ksgnustep::PressInNextModalWindow(const std::string& title)
     KSSwapMethods(self, @selector(runModalForWindow:), @selector(ks_runModalForWindow:));
 }
 
-// Runs the loop with `user` answering, then lets it go.
+// Runs the loop with `user` answering.
 - (NSInteger)ks_runModalForWindow:(NSWindow*)window answeredBy:(KSModalUser*)user
 {
     NSTimer* timer = [NSTimer timerWithTimeInterval:kTick target:user selector:@selector(tick:) userInfo:nil repeats:YES];
     [[NSRunLoop currentRunLoop] addTimer:timer forMode:NSModalPanelRunLoopMode];
     NSInteger code = [self ks_runModalForWindow:window];
     [timer invalidate];
-    [user release];
     return code;
 }
 
@@ -164,7 +229,10 @@ void ksgnustep::PressInNextModalWindow(const std::string& title)
     if (pressPending && ![window isKindOfClass:[NSSavePanel class]]) {
         pressPending = false;
         NSString* title = [NSString stringWithUTF8String:pressTitle.c_str()];
-        return [self ks_runModalForWindow:window answeredBy:[[KSModalUser alloc] initWithWindow:window button:title]];
+        KSModalUser* user = [[KSModalUser alloc] initWithWindow:window button:title];
+        NSInteger code = [self ks_runModalForWindow:window answeredBy:user];
+        [user release];
+        return code;
     }
     std::string answer = PanelAnswer();
     if (answer.empty() || ![window isKindOfClass:[NSSavePanel class]])
@@ -172,18 +240,8 @@ void ksgnustep::PressInNextModalWindow(const std::string& title)
     NSSavePanel* panel = static_cast<NSSavePanel*>(window);
     KSModalUser* user = [[KSModalUser alloc] initWithPanel:panel answer:[NSString stringWithUTF8String:answer.c_str()]];
     NSInteger code = [self ks_runModalForWindow:window answeredBy:user];
-    std::string line = std::string(object_getClassName(panel)) + " title=" + Text([panel title]) +
-                       " message=" + Text([panel message]) + " directory=" + Text([[panel directoryURL] path]) +
-                       " types=" + Joined([panel allowedFileTypes]);
-    if ([panel isKindOfClass:[NSOpenPanel class]]) {
-        NSOpenPanel* open = static_cast<NSOpenPanel*>(panel);
-        line += std::string(" files=") + ([open canChooseFiles] ? "1" : "0") +
-                " folders=" + ([open canChooseDirectories] ? "1" : "0") +
-                " multiple=" + ([open allowsMultipleSelection] ? "1" : "0");
-    } else {
-        line += " name=" + Text([panel nameFieldStringValue]);
-    }
-    RecordRequest(line + " answer=" + std::to_string(code));
+    RecordRequest(Text([user seen]) + " answer=" + std::to_string(code));
+    [user release];
     return code;
 }
 

@@ -41,6 +41,11 @@ std::string PanelAnswer()
     return Setting(kPanelAnswerSetting, "");
 }
 
+std::string UserHoldFile()
+{
+    return Setting(kUserHoldSetting, "");
+}
+
 int SettingNumber(const char* setting, int fallback)
 {
     const char* value = std::getenv(setting);

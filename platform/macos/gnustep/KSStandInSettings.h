@@ -41,9 +41,13 @@ std::string VolumesFolder();
 constexpr const char* kPanelAnswerSetting = "KESTRUNE_PANEL_ANSWER";
 // How long the simulated user looks at a panel before answering, in milliseconds (default 300).
 constexpr const char* kUserDelaySetting = "KESTRUNE_USER_DELAY_MS";
+// A file the simulated user makes once it has looked at an alert or panel, and then waits to see
+// removed before it answers (a test takes a picture meanwhile). Unset, the user answers at once.
+constexpr const char* kUserHoldSetting = "KESTRUNE_USER_HOLD_FILE";
 
 std::string AlertAnswer();
 std::string PanelAnswer();
+std::string UserHoldFile();
 int SettingNumber(const char* setting, int fallback);
 
 // Appends `line` to the request record, when one is set.
