@@ -1,6 +1,7 @@
 #include "KSZlib.h"
 
 #include <algorithm>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "KSErrorText.h"
 #include "KSFileSystemHelpers.h"
 #include "KSHostFacts.h"
+#include "KSItemStatus.h"
 #include "KSLogger.h"
 #include "KSPathConversion.h"
 #include "KSResultListHolder.h"
@@ -29,6 +31,8 @@ namespace {
 constexpr const char* kCannotOpenForWriting = "can't open zip archive";
 constexpr const char* kCannotClose = "can't close zip archive";
 constexpr const char* kCannotAddFile = "Zip archive cannot read file: ";
+constexpr const char* kNotARegularFile = " (not a regular file)";
+constexpr const char* kNamedTwice = "Zip archive would hold two items named ";
 constexpr const char* kLibraryReason = "Zip library: ";
 constexpr const char* kUnzipTo = "UnZip to dir: ";
 constexpr const char* kCannotOpen = "Can't open zip archive: ";
@@ -72,27 +76,33 @@ std::string UTF8OfPath(const fs::path& path)
 
 class KSZipWriter {
 public:
-    KSZipWriter(zip_t* archive, const fs::path& base, int level, const KSSecretText& password)
-        : mArchive(archive), mBase(base), mLevel(level), mPassword(password)
+    KSZipWriter(zip_t* archive, const fs::path& base, int level, const KSSecretText& password, bool severalItems)
+        : mArchive(archive), mBase(base), mLevel(level), mPassword(password), mSeveralItems(severalItems)
     {
     }
 
-    // Adds one listed item; false when the user cancelled. An item outside the base folder is
-    // named from its own folder, as is its tree.
+    // Adds one listed item; false when the run ends there: the user cancelled, or a file cannot be
+    // read or a name would be taken twice (Ended() tells). An item outside the base folder is named
+    // from its own folder, as is its tree.
     bool AddItem(const fs::path& item)
     {
+        mItem = item;
         mItemBase = ClimbsOut(NaiveUncomplete(item, mBase)) ? item.parent_path() : mBase;
         if (!fs::is_directory(fs::status(item)))
             return AddFile(item, true);
-        AddFolder(item);
+        if (!AddFolder(item))
+            return false;
         for (fs::recursive_directory_iterator it(item), end; it != end; ++it) {
-            if (fs::is_directory(it->status()))
-                AddFolder(it->path());
-            else if (!AddFile(it->path(), false))
+            const bool added = fs::is_directory(it->status()) ? AddFolder(it->path()) : AddFile(it->path(), false);
+            if (!added)
                 return false;
         }
         return true;
     }
+
+    KSZipOutcome Ended() const { return mEnded; }
+    // The item whose name another item took.
+    const fs::path& Clashing() const { return mItem; }
 
     // After a failed close: logs each added file that cannot be read, with the library's reason.
     // False when every one can be read.
@@ -115,22 +125,54 @@ private:
         return EntryNameOfRelativePath(NaiveUncomplete(path, mItemBase));
     }
 
+    // Each name is taken by one listed item only: a second one would replace the first's entries.
+    bool Claim(std::string name)
+    {
+        if (!mSeveralItems)
+            return true;
+        if (!name.empty() && name.back() == '/')
+            name.pop_back();
+        const auto claimed = mClaimed.emplace(name, mItem);
+        if (claimed.second || claimed.first->second == mItem)
+            return true;
+        KS_LOG(error) << kNamedTwice << name << ": " << PathAsLibraryText(claimed.first->second) << ", "
+                      << PathAsLibraryText(mItem);
+        mEnded = kZipNamesClash;
+        return false;
+    }
+
     // The base folder itself has no name and gets no entry.
-    void AddFolder(const fs::path& folder)
+    bool AddFolder(const fs::path& folder)
     {
         const std::string name = EntryName(folder);
-        if (!name.empty())
-            zip_dir_add(mArchive, name.c_str(), 0);
+        if (name.empty())
+            return true;
+        if (!Claim(name))
+            return false;
+        zip_dir_add(mArchive, name.c_str(), 0);
+        return true;
     }
 
     // A file named directly replaces no entry and is declared UTF-8; one found in a folder replaces
-    // an entry of its name. Refused entries are simply missing. False when the user cancelled.
+    // an entry of its name. Refused entries are simply missing. Only a regular file is read: a pipe
+    // would wait for a writer, a device may never end.
     bool AddFile(const fs::path& file, bool direct)
     {
         const std::string name = EntryName(file);
-        if (!IsPassedOverWhenAdding(file) && !name.empty())
+        if (!IsPassedOverWhenAdding(file) && !name.empty()) {
+            if (!Claim(name))
+                return false;
+            if (!ItemIsRegularFile(file)) {
+                KS_LOG(error) << kCannotAddFile << PathAsLibraryText(file) << kNotARegularFile;
+                mEnded = kZipNotWritten;
+                return false;
+            }
             AddFileEntry(file, name, direct);
-        return !ProgressStepCancelled();
+        }
+        if (!ProgressStepCancelled())
+            return true;
+        mEnded = kZipWritten;
+        return false;
     }
 
     void AddFileEntry(const fs::path& file, const std::string& name, bool direct)
@@ -154,10 +196,14 @@ private:
 
     zip_t* mArchive;
     fs::path mBase;
+    fs::path mItem;
     fs::path mItemBase;
     int mLevel;
     const KSSecretText& mPassword;
+    bool mSeveralItems;
+    std::unordered_map<std::string, fs::path> mClaimed;  // entry name, the item it came from
     std::vector<fs::path> mFiles;  // the files added, which the library reads at the close
+    KSZipOutcome mEnded = kZipWritten;
 };
 
 // The close failed where the existing archive was to make way for the new one.
@@ -639,7 +685,7 @@ int DeflateLevel(const std::string& keyword)
 }
 
 int Zip(const std::vector<std::wstring>& items, const fs::path& archive, const fs::path& base, StringPtr compression,
-        StringPtr password, KSZipExisting existing)
+        StringPtr password, KSZipExisting existing, fs::path* clashing)
 {
     const KSSecretText secret(std::move(password));
     const int level = DeflateLevel(compression ? *compression : std::string());
@@ -654,10 +700,20 @@ int Zip(const std::vector<std::wstring>& items, const fs::path& archive, const f
     }
     if (!secret.Empty())
         zip_set_default_password(zip.get(), secret.Text().c_str());
-    KSZipWriter writer(zip.get(), base, level, secret);
+    // an item named twice is added once
+    std::vector<fs::path> distinct;
     for (const std::wstring& item : items)
-        if (!writer.AddItem(fs::path(item)))
-            return kZipWritten;  // cancelled: the archive is discarded unwritten
+        if (std::find(distinct.begin(), distinct.end(), fs::path(item)) == distinct.end())
+            distinct.emplace_back(item);
+    KSZipWriter writer(zip.get(), base, level, secret, distinct.size() > 1);
+    for (const fs::path& item : distinct) {
+        if (writer.AddItem(item))
+            continue;
+        // the archive is discarded unwritten
+        if (writer.Ended() == kZipNamesClash && clashing)
+            *clashing = writer.Clashing();
+        return writer.Ended();
+    }
     int libraryError = 0;
     std::string reason;
     if (zip.Close(&libraryError, &reason))

@@ -232,7 +232,12 @@ KS_EXTERNAL_FUNCTION(Kestr_Zip)
         if (fs::exists(fs::status(archive)) && !ResolveExistingArchive(call, replaceWord, archive, existing))
             return Failed(call, result, call.Code(), call.Text());
 
-        const int written = Zip(items, archive, base, std::move(compression), password.Release(), existing);
+        fs::path clashing;
+        const int written =
+            Zip(items, archive, base, std::move(compression), password.Release(), existing, &clashing);
+        if (written == kZipNamesClash)
+            return Failed(call, result, kserr::kCannotWriteFile,
+                          ErrorText(kserr::kCannotWriteFile, kCannotWriteArchiveAt + clashing.wstring()));
         if (written == kZipNotWritten)
             return Failed(call, result, kserr::kCannotWriteFile,
                           ErrorText(kserr::kCannotWriteFile, kCannotWriteArchiveAt + archive.wstring()));
