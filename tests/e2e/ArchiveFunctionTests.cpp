@@ -572,6 +572,41 @@ TEST_F(ArchiveFunctionTest, UnzipWithPasswords)
     EXPECT_EQ(Log().find("right"), std::string::npos);
 }
 
+// Entries compressed with bzip2 extract in both builds.
+TEST_F(ArchiveFunctionTest, UnzipBzip2Entries)
+{
+    StartHost();
+    ASSERT_TRUE(zip_compression_method_supported(ZIP_CM_BZIP2, 1)) << "libzip without bzip2";
+    const std::string text(100000, 'b');
+    WriteArchive(Native("b.zip"), {{"docs/", ""},
+                                   {"docs/b.txt", text, 0, 0, 0, ZIP_CM_BZIP2},
+                                   {"c.txt", "see", 0, 0, 0, ZIP_CM_BZIP2}});
+    for (const EntryFacts& entry : ReadArchive(Native("b.zip")))
+        if (entry.size > 0)
+            EXPECT_EQ(entry.method, ZIP_CM_BZIP2) << entry.name;
+    EXPECT_EQ(Try("Kestr_Unzip", {P("b.zip"), P("out")}),
+              Both(kOK + "\r" + ReportLines({}, {Ref("out/docs/b.txt"), Ref("out/c.txt")}, {}, {})));
+    EXPECT_EQ(FileBytes(Native("out/docs/b.txt")), text);
+    EXPECT_EQ(FileBytes(Native("out/c.txt")), "see");
+}
+
+// A method neither build reads (LZMA) stops the run as an entry that cannot be opened; the log
+// gives the library's reason.
+TEST_F(ArchiveFunctionTest, UnzipAnEntryOfAMethodNotRead)
+{
+    StartHost();
+    const std::string data = "plain";
+    WriteRawArchive(Native("l.zip"), {{"first.txt", Deflated(data), 8, data.size(), Crc32(data)},
+                                      {"lzma.bin", std::string(40, 'L'), 14, 100, 0},
+                                      {"after.txt", Deflated(data), 8, data.size(), Crc32(data)}});
+    EXPECT_EQ(Try("Kestr_Unzip", {P("l.zip"), P("out")}),
+              Both("-099 (Can't read file from zip, try set encode password)\r" +
+                   ReportLines({}, {Ref("out/first.txt")}, {}, {})));
+    const std::string log = Log();
+    EXPECT_NE(log.find("[error] - Can\\'t read file from zip, try set encode password\r"), std::string::npos) << log;
+    EXPECT_NE(log.find("[error] - Zip library: Compression method not supported\r"), std::string::npos) << log;
+}
+
 // ---- Kestr_ZipList
 
 TEST_F(ArchiveFunctionTest, ZipListNamesInArchiveOrder)
@@ -580,6 +615,8 @@ TEST_F(ArchiveFunctionTest, ZipListNamesInArchiveOrder)
     WriteArchive(Native("a.zip"), {{"a.txt", "a"}, {"docs/", ""}, {"docs/b.txt", "b"}});
     WriteRawArchive(Native("empty.zip"), {});
     File("plain.txt", "no archive");
+    // entries the library would not open the archive over are left out
+    WriteFlawedRecordsArchive(Native("flawed.zip"));
     const struct {
         std::string path;
         Outcome outcome;
@@ -587,6 +624,7 @@ TEST_F(ArchiveFunctionTest, ZipListNamesInArchiveOrder)
         {P("a.zip"), {"a.txt\rdocs/\rdocs/b.txt", kOK}},
         {Ref("a.zip"), {"a.txt\rdocs/\rdocs/b.txt", kOK}},
         {P("empty.zip"), {"", kOK}},
+        {P("flawed.zip"), {"first.txt\rlast.txt", kOK}},
         {P("missing.zip"), {"", "-053 (Item not found - " + P("missing.zip") + ")"}},
         {P("plain.txt"), {"", "-050 (Can't open zip archive - " + P("plain.txt") + ")"}},
         {"", {"", "-008 (Incorrect parameters - path)"}},
