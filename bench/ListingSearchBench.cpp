@@ -16,13 +16,13 @@
 #include <fstream>
 #include <functional>
 #include <iostream>
-#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "KSFunctionDeclarations.h"
 #include "BenchPlugin.h"
+#include "ListingBenchSupport.h"
 #include "Platform.h"
 #include "TestPlatform.h"
 #include "kshost/HostSimulator.h"
@@ -30,30 +30,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-// 1 folder in 50 entries: top folders of 49 inner folders each, and the files spread over all of
-// them; names of five kinds, sizes from 0 to 2,000 bytes (sparse files, written in no time).
-void MakeTree(const fs::path& root, int entries)
-{
-    const int folderCount = std::max(1, entries / 50);
-    std::mt19937 random(2024);
-    std::vector<fs::path> folders;
-    for (int top = 0; static_cast<int>(folders.size()) < folderCount; ++top) {
-        fs::path folder = root / ("Folder " + std::to_string(top));
-        folders.push_back(folder);
-        for (int inner = 0; inner < 49 && static_cast<int>(folders.size()) < folderCount; ++inner)
-            folders.push_back(folder / ("Inner folder " + std::to_string(inner)));
-    }
-    for (const fs::path& folder : folders)
-        fs::create_directories(folder);
-    const char* const extensions[] = {".txt", ".pdf", ".jpg", ".doc", ".TXT"};
-    for (int i = 0; i < entries - folderCount; ++i) {
-        fs::path file = folders[static_cast<size_t>(i) % folders.size()] /
-                        ("item " + std::to_string(random() % 1000000) + "-" + std::to_string(i) + extensions[i % 5]);
-        std::ofstream(file).close();
-        fs::resize_file(file, random() % 2001);
-    }
-}
 
 // The best of five warm runs; KESTRUNE_BENCH_RUNS=N for N runs (1: a single cold one).
 double Seconds(const std::function<void()>& work)
@@ -126,19 +102,6 @@ Answer CallFunction(decltype(&Kestr_GetFolderItems) function, const std::vector<
             ++answer.lines;
     }
     return answer;
-}
-
-size_t CountLines(const std::string& command)
-{
-    std::string counted = command + " | wc -l";
-    FILE* pipe = ::popen(counted.c_str(), "r");
-    if (!pipe)
-        return 0;
-    size_t lines = 0;
-    if (std::fscanf(pipe, "%zu", &lines) != 1)
-        lines = 0;
-    ::pclose(pipe);
-    return lines;
 }
 
 void Shell(const std::string& command)
@@ -259,7 +222,7 @@ int main(int argc, char** argv)
         const fs::path tree = (given.empty() ? base : given) / ("tree-" + std::to_string(entries));
         if (!fs::exists(tree)) {
             std::cout << "making " << entries << " entries in " << tree << std::endl;
-            MakeTree(tree, entries);
+            MakeListingTree(tree, entries);
         }
         RunTree(tree, entries);
     }

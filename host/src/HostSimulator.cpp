@@ -1,5 +1,6 @@
 #include "kshost/HostSimulator.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -7,6 +8,9 @@
 #include "fmx/FMXValues.h"
 
 #if defined(_WIN32)
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
 #include <objbase.h>
 #include <windows.h>
 #else
@@ -44,58 +48,128 @@ std::u16string ToUnits(const std::string& utf8)
 {
     fmx::TextUniquePtr t;
     t->Assign(utf8.c_str(), fmx::Text::kEncoding_UTF8);
-    std::u16string units(t->GetSize(), 0);
-    if (!units.empty())
-        t->GetUnicode(reinterpret_cast<fmx::uint16*>(&units[0]), 0, t->GetSize());
-    return units;
+    return AllUnits(*t);
 }
 
 namespace {
 
-// The number of UTF-8 bytes of the units (an unpaired surrogate becomes U+FFFD).
-size_t UTF8Length(const std::u16string& units)
+bool IsHighSurrogate(char16_t c)
 {
-    size_t length = 0;
-    for (size_t i = 0; i < units.size(); ++i) {
-        char16_t c = units[i];
-        if (c < 0x80)
-            length += 1;
-        else if (c < 0x800)
-            length += 2;
-        else if (c >= 0xD800 && c <= 0xDBFF && i + 1 < units.size() && units[i + 1] >= 0xDC00 && units[i + 1] <= 0xDFFF) {
-            length += 4;
-            ++i;
-        } else
-            length += 3;
-    }
-    return length;
+    return c >= 0xD800 && c <= 0xDBFF;
 }
 
-// The text's UTF-8 straight from the host text, into a string of its exact size; it ends at the
-// first zero byte.
-std::string TextBytes(const fmx::Text& text, const std::u16string& units)
+bool IsLowSurrogate(char16_t c)
 {
-    std::string bytes(UTF8Length(units), '\0');
-    text.GetBytes(&bytes[0], static_cast<fmx::uint32>(bytes.size() + 1), 0, fmx::kSize_End, fmx::Text::kEncoding_UTF8);
-    bytes.resize(std::char_traits<char>::length(bytes.c_str()));
-    return bytes;
+    return c >= 0xDC00 && c <= 0xDFFF;
+}
+
+// What the host's UTF-8 of some units comes to.
+struct PieceOfText {
+    size_t units = 0;     // those converted: up to the first zero unit
+    size_t bytes = 0;     // their UTF-8 bytes (an unpaired surrogate becomes U+FFFD)
+    bool ended = false;   // a zero unit ends the text
+    bool exact = true;    // no unpaired surrogate
+};
+
+PieceOfText Measure(const char16_t* units, size_t count)
+{
+    PieceOfText piece;
+    size_t i = 0;
+    for (; i < count; ++i) {
+        char16_t c = units[i];
+        if (c == 0) {
+            piece.ended = true;
+            break;
+        }
+        if (c < 0x80) {
+            piece.bytes += 1;
+        } else if (c < 0x800) {
+            piece.bytes += 2;
+        } else if (IsHighSurrogate(c) && i + 1 < count && IsLowSurrogate(units[i + 1])) {
+            piece.bytes += 4;
+            ++i;
+        } else {
+            piece.exact = piece.exact && !IsHighSurrogate(c) && !IsLowSurrogate(c);
+            piece.bytes += 3;
+        }
+    }
+    piece.units = i;
+    return piece;
 }
 
 }  // namespace
+
+std::u16string AllUnits(const fmx::Text& text)
+{
+    std::u16string units(text.GetSize(), 0);
+    if (!units.empty())
+        text.GetUnicode(reinterpret_cast<fmx::uint16*>(&units[0]), 0, text.GetSize());
+    return units;
+}
+
+bool ReadUTF8Pieces(const fmx::Text& text, const std::function<void(const char* bytes, size_t size)>& put)
+{
+    // a piece at a time through buffers used again, so that nothing grows with the text
+    const fmx::uint32 kPieceUnits = 1 << 16;
+    const fmx::uint32 size = text.GetSize();
+    std::vector<char16_t> units(std::min(size, kPieceUnits));
+    std::vector<char> bytes(3 * units.size() + 1);
+    bool exact = true;
+    for (fmx::uint32 position = 0; position < size;) {
+        fmx::uint32 count = std::min(kPieceUnits, size - position);
+        text.GetUnicode(reinterpret_cast<fmx::uint16*>(units.data()), position, count);
+        if (count > 1 && position + count < size && IsHighSurrogate(units[count - 1]))
+            --count;  // a surrogate pair is never cut in two
+        const PieceOfText piece = Measure(units.data(), count);
+        text.GetBytes(bytes.data(), static_cast<fmx::uint32>(bytes.size()), position, static_cast<fmx::uint32>(piece.units),
+                      fmx::Text::kEncoding_UTF8);
+        put(bytes.data(), piece.bytes);
+        exact = exact && piece.exact;
+        if (piece.ended)
+            return false;
+        position += count;
+    }
+    return exact;
+}
 
 std::string FromUnits(const std::u16string& units)
 {
     fmx::TextUniquePtr t;
     t->AssignUnicodeWithLength(reinterpret_cast<const fmx::uint16*>(units.data()), static_cast<fmx::uint32>(units.size()));
-    return TextBytes(*t, units);
+    std::string bytes;
+    bytes.reserve(units.size());
+    ReadUTF8Pieces(*t, [&bytes](const char* piece, size_t size) { bytes.append(piece, size); });
+    return bytes;
+}
+
+std::u16string CallResult::Units() const
+{
+    return keptUnits.empty() ? ToUnits(text) : keptUnits;
 }
 
 namespace {
 
+std::string NotRegistered(const std::string& name)
+{
+    return "no function named " + name + " is registered";
+}
+
+#if defined(_WIN32)
+// Paths are UTF-8 texts here, as the build's Unix form writes them; the system takes UTF-16.
+std::wstring Wide(const std::string& utf8)
+{
+    int length = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
+    std::wstring wide(static_cast<size_t>(std::max(length, 0)), L'\0');
+    if (length > 0)
+        MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), &wide[0], length);
+    return wide;
+}
+#endif
+
 bool IsFolder(const std::string& path)
 {
 #if defined(_WIN32)
-    DWORD a = GetFileAttributesA(path.c_str());
+    DWORD a = GetFileAttributesW(Wide(path).c_str());
     return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY);
 #else
     struct stat st;
@@ -106,7 +180,7 @@ bool IsFolder(const std::string& path)
 bool Exists(const std::string& path)
 {
 #if defined(_WIN32)
-    return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+    return GetFileAttributesW(Wide(path).c_str()) != INVALID_FILE_ATTRIBUTES;
 #else
     struct stat st;
     return stat(path.c_str(), &st) == 0;
@@ -169,10 +243,11 @@ void ReadResult(const fmx::Data& data, CallResult& out)
     if (out.nativeType == fmx::Data::kDTInvalid)
         return;
     const fmx::Text& text = data.GetAsText();
-    out.units.assign(text.GetSize(), 0);
-    if (!out.units.empty())
-        text.GetUnicode(reinterpret_cast<fmx::uint16*>(&out.units[0]), 0, text.GetSize());
-    out.text = TextBytes(text, out.units);
+    out.text.clear();
+    out.text.reserve(text.GetSize());  // a byte a unit at least, up to a zero unit
+    out.keptUnits.clear();
+    if (!ReadUTF8Pieces(text, [&out](const char* bytes, size_t size) { out.text.append(bytes, size); }))
+        out.keptUnits = AllUnits(text);
     out.number = data.GetAsNumber().AsFloat();
     if (out.nativeType >= fmx::Data::kDTDate && out.nativeType <= fmx::Data::kDTTimeStamp) {
         const fmx::DateTime& d = data.GetAsTimeStamp();
@@ -229,7 +304,7 @@ bool Host::Load(std::string* error)
 #if defined(_WIN32)
     // The host runs its threads with COM; the plug-in makes shell objects on them.
     CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
-    HMODULE module = LoadLibraryA(library.c_str());
+    HMODULE module = LoadLibraryW(Wide(library).c_str());
     if (module)
         mEntry = reinterpret_cast<FMX_ExternCallProc>(reinterpret_cast<void*>(GetProcAddress(module, "FMExternCallProc")));
     if (!mEntry && error)
@@ -315,7 +390,7 @@ CallResult Host::Call(const std::string& name, const std::vector<Value>& args, b
     fmx::int16 id = FunctionId(name);
     if (id < 0) {
         CallResult r;
-        r.refusal = "no function named " + name + " is registered";
+        r.refusal = NotRegistered(name);
         return r;
     }
     return CallId(id, args, asScriptStep);
@@ -324,6 +399,27 @@ CallResult Host::Call(const std::string& name, const std::vector<Value>& args, b
 CallResult Host::CallId(fmx::int16 id, const std::vector<Value>& args, bool asScriptStep)
 {
     CallResult out;
+    fmx::DataUniquePtr result;
+    static_cast<CallStatus&>(out) = CallId(id, args, asScriptStep, *result);
+    if (out.called)
+        ReadResult(*result, out);
+    return out;
+}
+
+CallStatus Host::Call(const std::string& name, const std::vector<Value>& args, bool asScriptStep, fmx::Data& result)
+{
+    fmx::int16 id = FunctionId(name);
+    if (id < 0) {
+        CallStatus status;
+        status.refusal = NotRegistered(name);
+        return status;
+    }
+    return CallId(id, args, asScriptStep, result);
+}
+
+CallStatus Host::CallId(fmx::int16 id, const std::vector<Value>& args, bool asScriptStep, fmx::Data& result)
+{
+    CallStatus out;
     FMXHost_Registration function{}, registration{};
     if (!FMXHost_FindRegistration(id, 0, &function)) {
         out.refusal = "no function with id " + std::to_string(id) + " is registered";
@@ -345,11 +441,10 @@ CallResult Host::CallId(fmx::int16 id, const std::vector<Value>& args, bool asSc
     }
     fmx::DataVectUniquePtr parameters = MakeParameters(args);
     fmx::ExprEnvUniquePtr env(FMXHost_NewCallEnv());
-    fmx::DataUniquePtr result;
     for (const Failure& f : mFailures)
         FMXHost_FailNext(f.operation.c_str(), f.error, f.count);
     try {
-        out.answer = registration.function(callId, *env, *parameters, *result);
+        out.answer = registration.function(callId, *env, *parameters, result);
         out.called = true;
     } catch (...) {
         out.refusal = "an exception left the plug-in";
@@ -357,8 +452,6 @@ CallResult Host::CallId(fmx::int16 id, const std::vector<Value>& args, bool asSc
     for (const Failure& f : mFailures)
         FMXHost_FailNext(f.operation.c_str(), 0, 0);
     mFailures.clear();
-    if (out.called)
-        ReadResult(*result, out);
     return out;
 }
 

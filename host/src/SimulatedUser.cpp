@@ -227,9 +227,16 @@ private:
             return IDNO;
         for (int id : {IDOK, IDYES, IDCANCEL, IDNO})
             if (HWND button = GetDlgItem(box, id))
-                if (TextOf(button) == mLabel)
+                if (WithoutMnemonic(TextOf(button)) == mLabel)
                     return id;
         return 0;
+    }
+
+    // A button's label as shown: "&Yes" reads "Yes".
+    static std::wstring WithoutMnemonic(std::wstring label)
+    {
+        label.erase(std::remove(label.begin(), label.end(), L'&'), label.end());
+        return label;
     }
 
     const std::string mAnswer;

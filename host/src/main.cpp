@@ -1,5 +1,5 @@
 // kestrune-host: loads the plug-in as the host does and runs Kestr_ functions, printing each
-// result and the last error.
+// result and the last error (once, when it is the result's text) as UTF-8.
 //
 //   kestrune-host [options] FUNCTION [ARG...]
 //   kestrune-host [options] --script FILE      one call a line: FUNCTION "arg" arg...
@@ -19,19 +19,27 @@
 //                        "cancel" (closed without a button) or the label of the button to press
 //   --panel-answer A     the user's answer to every open, save and folder panel: "cancel", or the
 //                        path of the item to choose (open, folder) or the name to type (save)
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
-#include <sstream>
 
 #include "kshost/HostSimulator.h"
 #include "kshost/SimulatedUser.h"
 
+#if defined(_WIN32)
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+#endif
+
 namespace {
 
 const char* const kFilePathCalculation = "Get(FilePath)";
+const char* const kLastResultFunction = "Kestr_GetLastResultCode";
 
 struct Settings {
     kshost::HostOptions host;
@@ -44,7 +52,7 @@ struct Settings {
     std::vector<std::string> call;
 };
 
-int Usage(const char* why)
+int Usage(const std::string& why)
 {
     std::cerr << "kestrune-host: " << why << "\n"
               << "usage: kestrune-host [--plugin PATH] [--app-type N] [--version-text TEXT] [--extn-version N]\n"
@@ -54,37 +62,87 @@ int Usage(const char* why)
     return 2;
 }
 
-std::string Shown(const std::string& text, bool raw)
+// What the host prints goes to the standard output as UTF-8, each line whole before the plug-in's
+// log (on the standard error) goes on.
+void Print(const char* bytes, size_t size)
 {
-    if (raw)
-        return text;
-    std::string out;
-    for (char c : text)
-        out.push_back(c == '\r' ? '\n' : c);
-    return out;
+    std::fwrite(bytes, 1, size, stdout);
 }
 
-std::string Describe(const kshost::CallResult& r, bool raw)
+void Print(const std::string& text)
 {
-    switch (r.nativeType) {
-    case 0: return "(none)";
-    case 2: return "(number) " + r.text;
-    case 3:
-    case 4:
-    case 5: return "(" + std::string(r.nativeType == 5 ? "timestamp" : r.nativeType == 4 ? "time" : "date") + ") " + r.text;
-    case 6: {
-        std::string s = "(container)";
-        for (const kshost::Stream& stream : r.streams) {
-            s += " " + stream.type + ":";
-            if (stream.type == "FNAM")
-                s += std::string(stream.bytes.begin(), stream.bytes.end());
-            else
-                s += std::to_string(stream.bytes.size()) + " bytes";
-        }
-        return s;
+    Print(text.data(), text.size());
+}
+
+void EndLine()
+{
+    std::fputc('\n', stdout);
+    std::fflush(stdout);
+}
+
+void PrintLine(const std::string& text)
+{
+    Print(text);
+    EndLine();
+}
+
+// A host text as the host shows it: straight from the text, a piece at a time, carriage returns
+// shown as line breaks unless raw.
+void PrintText(const fmx::Text& text, bool raw)
+{
+    std::string shown;
+    kshost::ReadUTF8Pieces(text, [raw, &shown](const char* bytes, size_t size) {
+        if (raw)
+            return Print(bytes, size);
+        shown.assign(bytes, size);
+        std::replace(shown.begin(), shown.end(), '\r', '\n');
+        Print(shown);
+    });
+}
+
+std::string ContainerText(const fmx::Data& data)
+{
+    kshost::CallResult r;
+    kshost::ReadResult(data, r);
+    std::string s = "(container)";
+    for (const kshost::Stream& stream : r.streams) {
+        s += " " + stream.type + ":";
+        if (stream.type == "FNAM")
+            s += std::string(stream.bytes.begin(), stream.bytes.end());
+        else
+            s += std::to_string(stream.bytes.size()) + " bytes";
     }
-    default: return Shown(r.text, raw);
+    return s;
+}
+
+// What goes before a value's text: its type, except for a text.
+const char* TypeLabel(fmx::int32 nativeType)
+{
+    switch (nativeType) {
+    case fmx::Data::kDTNumber: return "(number) ";
+    case fmx::Data::kDTDate: return "(date) ";
+    case fmx::Data::kDTTime: return "(time) ";
+    case fmx::Data::kDTTimeStamp: return "(timestamp) ";
+    default: return "";
     }
+}
+
+void PrintValue(const fmx::Data& data, bool raw)
+{
+    const fmx::int32 type = data.GetNativeType();
+    if (type == fmx::Data::kDTInvalid)
+        return Print("(none)");
+    if (type == fmx::Data::kDTBinary)
+        return Print(ContainerText(data));
+    Print(TypeLabel(type));
+    PrintText(data.GetAsText(), raw);
+}
+
+// Whether the last error is the result's own text, as a copy's report is.
+bool SameText(const fmx::Data& result, const fmx::Data& last)
+{
+    return result.GetNativeType() == fmx::Data::kDTText && last.GetNativeType() == fmx::Data::kDTText &&
+           result.GetAsText() == last.GetAsText();
 }
 
 // Splits a script line into words; double quotes group, with \" \\ \r \n \t inside them.
@@ -117,23 +175,30 @@ std::vector<std::string> Words(const std::string& line)
     return words;
 }
 
-bool RunCall(kshost::Host& host, std::vector<std::string> words, bool step, bool raw)
+// Prints the result and the last error; a last error that is the result's text is not printed again.
+bool RunCall(kshost::Host& host, const std::vector<std::string>& words, bool step, bool raw)
 {
-    std::string name = words.front();
     std::vector<kshost::Value> args;
     for (size_t i = 1; i < words.size(); ++i)
         args.push_back(kshost::Value::Text(words[i]));
-    kshost::CallResult r = host.Call(name, args, step);
-    if (!r.called) {
-        std::cout << "host: " << r.refusal << std::endl;
+    fmx::DataUniquePtr result;
+    kshost::CallStatus call = host.Call(words.front(), args, step, *result);
+    if (!call.called) {
+        PrintLine("host: " + call.refusal);
         return false;
     }
-    std::cout << "result: " << Describe(r, raw) << std::endl;
-    kshost::CallResult last = host.Call("Kestr_GetLastResultCode");
-    if (last.called)
-        std::cout << "last error: " << Describe(last, raw) << std::endl;
+    Print("result: ");
+    PrintValue(*result, raw);
+    EndLine();
+    fmx::DataUniquePtr last;
+    Print("last error: ");
+    if (!host.Call(kLastResultFunction, {}, false, *last).called)
+        Print("(Kestr_GetLastResultCode is not registered)");
+    else if (SameText(*result, *last))
+        Print("(same as the result)");
     else
-        std::cout << "last error: (Kestr_GetLastResultCode is not registered)" << std::endl;
+        PrintValue(*last, raw);
+    EndLine();
     return true;
 }
 
@@ -171,24 +236,28 @@ bool RunLine(kshost::Host& host, std::vector<std::string> words, bool raw)
 }
 
 // Runs every line; a line that cannot run is reported with its number, and the rest still run.
+// The script is UTF-8 text (a byte order mark before it is passed over), named by a UTF-8 path.
 bool RunScript(kshost::Host& host, const std::string& path, bool raw)
 {
-    std::ifstream in(path);
+    std::ifstream in(std::filesystem::u8path(path));
     if (!in) {
         std::cerr << "kestrune-host: cannot read " << path << std::endl;
         return false;
     }
+    const std::string byteOrderMark = "\xEF\xBB\xBF";
     bool ok = true;
     std::string line;
     for (int number = 1; std::getline(in, line); ++number) {
+        if (number == 1 && line.compare(0, byteOrderMark.size(), byteOrderMark) == 0)
+            line.erase(0, byteOrderMark.size());
         std::vector<std::string> words = Words(line);
         if (words.empty() || words.front()[0] == '#')
             continue;
-        std::cout << "> " << line << std::endl;
+        PrintLine("> " + line);
         try {
             ok = RunLine(host, words, raw) && ok;
         } catch (const std::exception& e) {
-            std::cout << "host: line " << number << ": " << e.what() << std::endl;
+            PrintLine("host: line " + std::to_string(number) + ": " + e.what());
             std::cerr << "kestrune-host: " << path << ", line " << number << ": cannot run \"" << line
                       << "\" (" << e.what() << ")" << std::endl;
             ok = false;
@@ -209,17 +278,16 @@ std::string DatabaseInCurrentFolder()
 #endif
 }
 
-}  // namespace
-
-int main(int argc, char** argv)
+// Runs the host with the command line's arguments (UTF-8 texts) after the program's name.
+int Run(const std::vector<std::string>& arguments)
 {
     Settings s;
-    for (int i = 1; i < argc; ++i) {
-        std::string a = argv[i];
+    for (size_t i = 0; i < arguments.size(); ++i) {
+        const std::string& a = arguments[i];
         auto value = [&]() -> std::string {
-            if (i + 1 >= argc)
+            if (i + 1 >= arguments.size())
                 throw std::runtime_error(a + " needs a value");
-            return argv[++i];
+            return arguments[++i];
         };
         try {
             if (!s.call.empty())
@@ -253,7 +321,7 @@ int main(int argc, char** argv)
             else if (a == "--script")
                 s.script = value();
             else if (a.size() > 1 && a[0] == '-' && a[1] == '-')
-                return Usage(("unknown option " + a).c_str());
+                return Usage("unknown option " + a);
             else
                 s.call.push_back(a);
         } catch (const std::exception& e) {
@@ -285,3 +353,55 @@ int main(int argc, char** argv)
     kshost::AnswerPanels("");
     return ok ? 0 : 2;
 }
+
+#if defined(_WIN32)
+std::string UTF8(const wchar_t* wide)
+{
+    int size = WideCharToMultiByte(CP_UTF8, 0, wide, -1, nullptr, 0, nullptr, nullptr);
+    if (size <= 1)
+        return std::string();
+    std::string bytes(static_cast<size_t>(size), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, wide, -1, &bytes[0], size, nullptr, nullptr);
+    bytes.pop_back();  // its terminator
+    return bytes;
+}
+
+// A console shows the UTF-8 the host prints while the host runs.
+class ConsoleInUTF8 {
+public:
+    ConsoleInUTF8() : mCodePage(GetConsoleOutputCP())
+    {
+        if (mCodePage)
+            SetConsoleOutputCP(CP_UTF8);
+    }
+    ~ConsoleInUTF8()
+    {
+        if (mCodePage)
+            SetConsoleOutputCP(mCodePage);
+    }
+    ConsoleInUTF8(const ConsoleInUTF8&) = delete;
+    ConsoleInUTF8& operator=(const ConsoleInUTF8&) = delete;
+
+private:
+    UINT mCodePage;
+};
+#endif
+
+}  // namespace
+
+#if defined(_WIN32)
+// The command line as the user typed it, in UTF-16, not in the system's code page.
+extern "C" int wmain(int argc, wchar_t** argv)
+{
+    ConsoleInUTF8 console;
+    std::vector<std::string> arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments.push_back(UTF8(argv[i]));
+    return Run(arguments);
+}
+#else
+int main(int argc, char** argv)
+{
+    return Run(std::vector<std::string>(argv + 1, argv + argc));
+}
+#endif

@@ -1,7 +1,8 @@
 // Copying, deleting and recycling items on Windows.
 //
-// Deleting and recycling go through the shell's file operation, silently (no confirmation, progress
-// or error window) and with absolute paths only. The shell walks a folder in buffers of MAX_PATH
+// Deleting and recycling go through the shell's file operation, without its error window and with
+// absolute paths of at most 298 characters only (its list buffer holds 300); asked, the shell
+// confirms too. The shell walks a folder in buffers of MAX_PATH
 // characters: a tree with a longer path inside would make it lose its place and work on the
 // process's current folder instead. Such a tree is erased here, with paths of any length; it is
 // recycled by the shell from a current folder of its own, empty, so that nothing else is at stake.
@@ -21,6 +22,14 @@
 namespace {
 
 const FILEOP_FLAGS kSilently = FOF_NOERRORUI | FOF_NOCONFIRMATION | FOF_SILENT;
+const FILEOP_FLAGS kAsking = FOF_NOERRORUI;
+// The longest path the shell's source list takes, before its two terminating zeros.
+const size_t kLongestShellPath = 298;
+
+FILEOP_FLAGS DeleteFlags(bool ask)
+{
+    return ask ? kAsking : kSilently;
+}
 
 // The shell's delete of one item: its source list is the absolute path, double-NUL terminated.
 short ShellDelete(const std::wstring& path, FILEOP_FLAGS flags)
@@ -81,6 +90,8 @@ short Inspect(const std::wstring& path, bool& shellCanWalk)
 {
     if (!IsAbsoluteWindowsPath(path))
         return kserr::kIncorrectPath;
+    if (PlainPath(path).size() > kLongestShellPath)
+        return kserr::kInternalError;
     std::wstring systemPath = SystemPath(path);
     DWORD attributes = GetFileAttributesW(systemPath.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES)
@@ -100,32 +111,29 @@ short FileCopy(WStringPtr source, WStringPtr destination)
     return GetErrorFromFailedCall(GetLastError());
 }
 
-// `ask` is not heeded: the plug-in asks before it calls, and the shell shows nothing.
 short FileDelete(WStringPtr path, bool ask)
 {
-    (void)ask;
     bool shellCanWalk = false;
     if (short failure = Inspect(*path, shellCanWalk))
         return failure;
     if (!shellCanWalk)
         return RemoveTree(SystemPath(*path));
-    return ShellDelete(PlainPath(*path), kSilently);
+    return ShellDelete(PlainPath(*path), DeleteFlags(ask));
 }
 
 short FileMoveToTrash(WStringPtr path, bool ask)
 {
-    (void)ask;
     bool shellCanWalk = false;
     if (short failure = Inspect(*path, shellCanWalk))
         return failure;
     std::wstring plain = PlainPath(*path);
     if (shellCanWalk)
-        return ShellDelete(plain, kSilently | FOF_ALLOWUNDO);
+        return ShellDelete(plain, DeleteFlags(ask) | FOF_ALLOWUNDO);
     // where the shell cannot recycle the tree whole it erases it instead, walking it
     PrivateCurrentFolder folder;
     if (!folder.Entered())
         return kserr::kUnknownError;
-    return ShellDelete(plain, kSilently | FOF_ALLOWUNDO);
+    return ShellDelete(plain, DeleteFlags(ask) | FOF_ALLOWUNDO);
 }
 
 short WriteNewFile(const std::wstring& path, const std::vector<unsigned char>& bytes)

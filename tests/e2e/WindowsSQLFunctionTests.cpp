@@ -59,7 +59,7 @@ TEST_F(SQLFunctionTest, TextResultsJoinColumnsAndRowsWithTheSeparators)
     for (const auto& c : cases) {
         kshost::CallResult r = SQL(c.args);
         EXPECT_EQ(r.nativeType, fmx::Data::kDTText) << r.text;
-        EXPECT_EQ(r.units, c.text) << r.text;
+        EXPECT_EQ(r.Units(), c.text) << r.text;
         EXPECT_EQ(LastCode(), 0);
     }
 }

@@ -184,11 +184,14 @@ std::string QuotedArgument(const std::string& text)
 
 int RunShellCommand(const std::string& command, const std::filesystem::path& output)
 {
-    std::string line = command + " > " + QuotedArgument(output.string()) + " 2>&1";
+    std::string line = command + " > " + QuotedArgument(output.u8string()) + " 2>&1";
 #if defined(_WIN32)
     line = "\"" + line + "\"";  // the shell takes off the outer quotes, keeping the inner ones
-#endif
+    // the command line in UTF-16, as a user's shell hands it on, not in the system's code page
+    return _wsystem(std::filesystem::u8path(line).wstring().c_str());
+#else
     return std::system(line.c_str());
+#endif
 }
 
 void MakeHidden(const std::filesystem::path& path)

@@ -1,9 +1,10 @@
-// The Windows forms of copying, deleting and recycling: silent, absolute paths only, trees and
-// paths of any length, and never anything outside the item.
+// The Windows forms of copying, deleting and recycling: silent unless asked, absolute paths of at
+// most 298 characters only, trees of any depth, and never anything outside the item.
 #include <cstdlib>
 #include <fstream>
 
 #include "WindowsTestFolder.h"
+#include "kshost/SimulatedUser.h"
 
 namespace fs = std::filesystem;
 
@@ -102,16 +103,14 @@ TEST_F(WindowsFileOperationsTest, RelativePathsAreRefusedAndNothingIsTouched)
 
 TEST_F(WindowsFileOperationsTest, DeletesFilesAndWholeFoldersSilently)
 {
-    for (bool ask : {false, true}) {
-        MakeFile(L"gone.txt");
-        MakeFile(L"tree\\inner\\deep.txt");
-        fs::path locked = MakeFile(L"tree\\locked.txt");
-        SetFileAttributesW(locked.c_str(), FILE_ATTRIBUTE_READONLY);
-        EXPECT_EQ(FileDelete(P(Path(L"gone.txt")), ask), 0) << ask;
-        EXPECT_EQ(FileDelete(P(Path(L"tree")), ask), 0) << ask;
-        EXPECT_FALSE(fs::exists(Path(L"gone.txt")));
-        EXPECT_FALSE(fs::exists(Path(L"tree")));
-    }
+    MakeFile(L"gone.txt");
+    MakeFile(L"tree\\inner\\deep.txt");
+    fs::path locked = MakeFile(L"tree\\locked.txt");
+    SetFileAttributesW(locked.c_str(), FILE_ATTRIBUTE_READONLY);
+    EXPECT_EQ(FileDelete(P(Path(L"gone.txt")), false), 0);
+    EXPECT_EQ(FileDelete(P(Path(L"tree")), false), 0);
+    EXPECT_FALSE(fs::exists(Path(L"gone.txt")));
+    EXPECT_FALSE(fs::exists(Path(L"tree")));
     // forward slashes name the same items
     MakeFile(L"slashed\\a.txt");
     std::wstring slashed = Path(L"slashed").wstring();
@@ -120,6 +119,49 @@ TEST_F(WindowsFileOperationsTest, DeletesFilesAndWholeFoldersSilently)
             c = L'/';
     EXPECT_EQ(FileDelete(MakeWStringPtr(slashed), false), 0);
     EXPECT_FALSE(fs::exists(Path(L"slashed")));
+}
+
+// Asked, the shell confirms first: Yes removes the item, No keeps it.
+TEST_F(WindowsFileOperationsTest, AskedTheShellConfirmsFirst)
+{
+    struct Case {
+        const char* answer;
+        bool removed;
+    };
+    for (const Case& c : {Case{"No", false}, Case{"Yes", true}}) {
+        MakeFile(L"asked.txt");
+        MakeFile(L"asked tree\\a.txt");
+        kshost::AnswerAlerts(c.answer);
+        short file = FileDelete(P(Path(L"asked.txt")), true);
+        short tree = FileDelete(P(Path(L"asked tree")), true);
+        kshost::AnswerAlerts("");
+        EXPECT_EQ(fs::exists(Path(L"asked.txt")), !c.removed) << c.answer;
+        EXPECT_EQ(fs::exists(Path(L"asked tree\\a.txt")), !c.removed) << c.answer;
+        if (c.removed) {
+            EXPECT_EQ(file, 0);
+            EXPECT_EQ(tree, 0);
+        }
+    }
+}
+
+// The shell's list takes a path of 298 characters; a longer one is refused before anything is done.
+TEST_F(WindowsFileOperationsTest, APathLongerThan298CharactersIsRefused)
+{
+    fs::path folder = MakeDeepTree(Path(L"long"), 200);
+    for (size_t length : {size_t(298), size_t(299)}) {
+        fs::path file = folder / std::wstring(length - folder.wstring().size() - 1, L'x');
+        ASSERT_EQ(file.wstring().size(), length);
+        HANDLE made = CreateFileW(Extended(file).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+        ASSERT_NE(made, INVALID_HANDLE_VALUE);
+        CloseHandle(made);
+        short expected = length == 298 ? 0 : -71;
+        if (length > 298) {
+            EXPECT_EQ(FileMoveToTrash(P(file), false), expected);
+            EXPECT_TRUE(ExistsWhole(file));
+        }
+        EXPECT_EQ(FileDelete(P(file), false), expected) << length;
+        EXPECT_EQ(ExistsWhole(file), expected != 0) << length;
+    }
 }
 
 TEST_F(WindowsFileOperationsTest, DeletesTreesDeeperThanMaxPathAndNothingElse)
@@ -133,18 +175,6 @@ TEST_F(WindowsFileOperationsTest, DeletesTreesDeeperThanMaxPathAndNothingElse)
     EXPECT_FALSE(ExistsWhole(Path(L"deep")));
     EXPECT_TRUE(fs::exists(Path(L"neighbour.txt")));
     EXPECT_TRUE(witness.StillThere());
-}
-
-TEST_F(WindowsFileOperationsTest, DeletesItemsWhosePathIsLongerThanMaxPath)
-{
-    fs::path deepest = MakeDeepTree(Path(L"long"), 300);
-    fs::path file = deepest / L"leaf.txt";
-    ASSERT_GT(deepest.wstring().size(), size_t(298));
-    EXPECT_EQ(FileDelete(P(file), false), 0);
-    EXPECT_FALSE(ExistsWhole(file));
-    EXPECT_EQ(FileDelete(P(deepest), false), 0);
-    EXPECT_FALSE(ExistsWhole(deepest));
-    EXPECT_TRUE(ExistsWhole(deepest.parent_path()));
 }
 
 TEST_F(WindowsFileOperationsTest, RecyclesFilesFoldersAndDeepTrees)
@@ -165,11 +195,13 @@ TEST_F(WindowsFileOperationsTest, RecyclesFilesFoldersAndDeepTrees)
     fs::path leafInTrash = trash / deep / deepest.lexically_relative(Path(deep)) / L"leaf.txt";
 
     EXPECT_EQ(FileMoveToTrash(P(Path(file)), false), 0);
+    kshost::AnswerAlerts("Yes");
     EXPECT_EQ(FileMoveToTrash(P(Path(tree)), true), 0);
+    kshost::AnswerAlerts("");
     EXPECT_EQ(FileMoveToTrash(P(Path(deep)), false), 0);
-    EXPECT_EQ(FileMoveToTrash(P(farFile), false), 0);
-    EXPECT_FALSE(ExistsWhole(farFile));
-    EXPECT_TRUE(fs::exists(trash / distant));
+    EXPECT_EQ(FileMoveToTrash(P(farFile), false), -71);
+    EXPECT_TRUE(ExistsWhole(farFile));
+    EXPECT_FALSE(fs::exists(trash / distant));
 
     for (const std::wstring& name : {file, tree, deep}) {
         EXPECT_FALSE(ExistsWhole(Path(name)));

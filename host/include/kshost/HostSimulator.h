@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -33,17 +34,25 @@ struct Stream {
     std::vector<uint8_t> bytes;
 };
 
-// What a call gave back.
-struct CallResult {
+// Whether the host called the function, and what the function answered.
+struct CallStatus {
     bool called = false;         // false when the host did not call (unknown function, parameter count)
     std::string refusal;
     fmx::errcode answer = 0;     // the function's return value
+};
+
+// What a call gave back.
+struct CallResult : CallStatus {
     int nativeType = 0;          // of the result slot (0: nothing was set)
-    std::string text;            // the result as the host shows it (UTF-8)
-    std::u16string units;        // the result text's UTF-16 units
+    std::string text;            // the result as the host shows it (UTF-8, up to a zero unit)
     double number = 0;
     int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
     std::vector<Stream> streams; // container data
+    // The result text's UTF-16 units.
+    std::u16string Units() const;
+    // The units themselves, kept only where `text` does not give them back (a zero unit, an
+    // unpaired surrogate): one copy of a big result is held, not two.
+    std::u16string keptUnits;
 };
 
 class Host {
@@ -67,6 +76,9 @@ public:
     // Calls a registered function by name (or its script step), as the host does.
     CallResult Call(const std::string& name, const std::vector<Value>& args = {}, bool asScriptStep = false);
     CallResult CallId(fmx::int16 id, const std::vector<Value>& args = {}, bool asScriptStep = false);
+    // The same, leaving the result in `result` as the host holds it.
+    CallStatus Call(const std::string& name, const std::vector<Value>& args, bool asScriptStep, fmx::Data& result);
+    CallStatus CallId(fmx::int16 id, const std::vector<Value>& args, bool asScriptStep, fmx::Data& result);
 
     // Makes the named host operation fail `count` times during the next call only (not while the
     // host prepares the call or reads its result).
@@ -97,6 +109,11 @@ private:
 fmx::DataVectUniquePtr MakeParameters(const std::vector<Value>& args);
 void ReadResult(const fmx::Data& data, CallResult& out);
 
+// Hands the text's UTF-8, as the host converts it, to `put` a piece at a time, up to its first zero
+// unit. Answers whether those bytes give back the text's units exactly (no zero unit ended them
+// and no unpaired surrogate became U+FFFD).
+bool ReadUTF8Pieces(const fmx::Text& text, const std::function<void(const char* bytes, size_t size)>& put);
+
 // Every registration the plug-in made since the last reset, in order.
 std::vector<FMXHost_Registration> Registrations();
 std::vector<FMXHost_Unregistration> Unregistrations();
@@ -108,5 +125,7 @@ std::string DefaultPluginPath();
 // UTF-8 <-> UTF-16 as the host converts them.
 std::u16string ToUnits(const std::string& utf8);
 std::string FromUnits(const std::u16string& units);
+// Every unit of a host text.
+std::u16string AllUnits(const fmx::Text& text);
 
 }  // namespace kshost

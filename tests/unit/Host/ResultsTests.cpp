@@ -106,8 +106,44 @@ TEST_F(ResultsTest, WideTextsKeepCharactersOutsideTheBMP)
     std::wstring name = sizeof(wchar_t) == 4 ? L"\u00e9\U0001F600.txt" : L"\u00e9\xD83D\xDE00.txt";
     SetResult(name, *result);
     kshost::CallResult r = Read();
-    EXPECT_EQ(r.units, u"\u00e9\U0001F600.txt");
+    EXPECT_EQ(r.Units(), u"\u00e9\U0001F600.txt");
     EXPECT_EQ(TextAsWideString(result->GetAsText()), name);
+}
+
+// The host reads a long result a piece at a time: a pair of surrogates across two pieces stays one
+// character; a text with a zero unit or an unpaired surrogate keeps its units besides its UTF-8.
+TEST_F(ResultsTest, TheHostReadsLongAndOddTextsWhole)
+{
+    const std::u16string pieceBorder(65535, u'a');
+    const struct {
+        std::u16string units;
+        std::string text;
+        bool kept;
+    } cases[] = {
+        {pieceBorder + u"\U0001F600b", std::string(65535, 'a') + "\xF0\x9F\x98\x80" "b", false},
+        {std::u16string(70000, u'\u00e9'), [] {
+             std::string s;
+             for (int i = 0; i < 70000; ++i)
+                 s += "\xC3\xA9";
+             return s;
+         }(), false},
+        {std::u16string(u"ab\0cd", 5), "ab", true},
+        {u"a\xD800" u"b", "a\xEF\xBF\xBD" "b", true},
+        {pieceBorder + u"\xD83D", std::string(65535, 'a') + "\xEF\xBF\xBD", true},
+        {u"", "", false},
+    };
+    for (const auto& c : cases) {
+        fmx::TextUniquePtr text;
+        text->AssignUnicodeWithLength(reinterpret_cast<const fmx::uint16*>(c.units.data()),
+                                      static_cast<fmx::uint32>(c.units.size()));
+        fmx::LocaleUniquePtr locale;
+        result->SetAsText(*text, *locale);
+        kshost::CallResult r = Read();
+        SCOPED_TRACE(c.units.size());
+        EXPECT_TRUE(r.text == c.text);
+        EXPECT_TRUE(r.Units() == c.units);
+        EXPECT_EQ(r.keptUnits.empty(), !c.kept);
+    }
 }
 
 TEST_F(ResultsTest, HostFailuresPassThrough)
