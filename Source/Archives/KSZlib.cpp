@@ -1,6 +1,7 @@
 #include "KSZlib.h"
 
 #include <algorithm>
+#include <optional>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -64,6 +65,7 @@ constexpr const wchar_t* kCannotWriteAt = L"Can't write file - ";
 constexpr const wchar_t* kNoFreeSpaceAt = L"Can't write file, not enough free space - ";
 
 constexpr size_t kCopyPiece = 256 * 1024;
+constexpr int kNamesTried = 16;  // fresh names of ours for a file, each made only where none is
 
 fs::path PathOfUTF8(const std::string& utf8)
 {
@@ -597,17 +599,21 @@ private:
                 return KSEntryEnd::Stop;
         }
         // written under a name of ours, and given its own once whole
-        const fs::path beside = KSTemporaryPathBeside(written);
-        KSOutputFile file(beside.wstring(), true);
-        if (!file) {
-            if (file.Failure() == kserr::kIncorrectPath)
+        fs::path beside;
+        std::optional<KSOutputFile> file;
+        for (int tries = 0; tries < kNamesTried && (!file || file->Failure() == kserr::kFileAlreadyExists); ++tries) {
+            beside = written.parent_path() / KSTemporaryName();
+            file.emplace(beside.wstring(), true);
+        }
+        if (!*file) {
+            if (file->Failure() == kserr::kIncorrectPath)
                 return NameRefused(target);
             if (conflict == Conflict::Replace && mReplace == "replaceSilently")
                 return CannotReplace(target, kCannotCreateBeside);
             return WriteFailed(target);
         }
-        const Copied copied = Copy(entry.get(), file, stat);
-        if (copied == Copied::WriteFailed || (copied == Copied::Whole && !file.Keep()))
+        const Copied copied = Copy(entry.get(), *file, stat);
+        if (copied == Copied::WriteFailed || (copied == Copied::Whole && !file->Keep()))
             return WriteFailed(target);
         if (copied == Copied::ReadFailed) {
             // what was read is not the entry: nothing of it stays

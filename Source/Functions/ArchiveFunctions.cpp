@@ -5,6 +5,7 @@
 
 #include "KSCallFrame.h"
 #include "KSErrorCodes.h"
+#include "KSErrorState.h"
 #include "KSErrorText.h"
 #include "KSExternalFunctions.h"
 #include "KSHostFacts.h"
@@ -251,7 +252,8 @@ KS_EXTERNAL_FUNCTION(Kestr_Zip)
 KS_EXTERNAL_FUNCTION(Kestr_Unzip)
 {
     (void)environment;
-    return KSFrame("Kestr_Unzip").Run(funcId, [&](KSCall& call) {
+    // the report is the result and the last error's text: held once, in the host's form
+    return KSFrame("Kestr_Unzip").KeepingLastErrorText().Run(funcId, [&](KSCall& call) {
         std::wstring archive = *ParameterAsWideString(parameters, 0);
         std::wstring destination = *ParameterAsWideString(parameters, 1);
         StringPtr replaceWord = ParameterAsUTF8String(parameters, 2, "");
@@ -289,10 +291,11 @@ KS_EXTERNAL_FUNCTION(Kestr_Unzip)
         } else {
             KS_LOG(error) << status;
         }
-        std::wstring text = status + L"\r";
-        lists.GetTextFromLists(text);
-        SetResult(text, result);
-        call.Set(code, text);
+        std::u16string text = WideToUnits(status + L"\r");
+        lists.AppendReport(text);
+        SetResult(text.data(), text.size(), result);
+        call.Set(code, status);
+        RecordLastError(code, std::move(text));
         return KSCallEnd::Finish;
     });
 }

@@ -1,8 +1,10 @@
 #include "KSResults.h"
 
 #include <ctime>
+#include <limits>
 #include <new>
 #include <sstream>
+#include <stdexcept>
 
 #include <boost/date_time/c_time.hpp>
 
@@ -21,23 +23,6 @@ void SetNumber(const fmx::FixPt& number, fmx::Data& result)
 }
 
 }  // namespace
-
-std::u16string WideToUnits(const std::wstring& text)
-{
-    std::u16string units;
-    units.reserve(text.size());
-    for (wchar_t w : text) {
-        auto c = static_cast<uint32_t>(w);
-        if (sizeof(wchar_t) == 4 && c > 0xFFFF && c <= 0x10FFFF) {
-            c -= 0x10000;
-            units.push_back(static_cast<char16_t>(0xD800 + (c >> 10)));
-            units.push_back(static_cast<char16_t>(0xDC00 + (c & 0x3FF)));
-        } else {
-            units.push_back(static_cast<char16_t>(c));
-        }
-    }
-    return units;
-}
 
 void SetResult(const fmx::Text& text, fmx::Data& result)
 {
@@ -70,6 +55,31 @@ void SetResult(const std::string& utf8, fmx::Data& result)
 {
     fmx::TextUniquePtr host;
     host->Assign(utf8.c_str(), fmx::Text::kEncoding_UTF8);
+    SetResult(*host, result);
+}
+
+namespace {
+
+fmx::uint32 HostLength(std::size_t count)
+{
+    if (count > std::numeric_limits<fmx::uint32>::max())
+        throw std::length_error("a text longer than the host's");
+    return static_cast<fmx::uint32>(count);
+}
+
+}  // namespace
+
+void SetResultFromUTF8(const char* bytes, std::size_t count, fmx::Data& result)
+{
+    fmx::TextUniquePtr host;
+    host->AssignWithLength(bytes, HostLength(count), fmx::Text::kEncoding_UTF8);
+    SetResult(*host, result);
+}
+
+void SetResult(const char16_t* units, std::size_t count, fmx::Data& result)
+{
+    fmx::TextUniquePtr host;
+    host->AssignUnicodeWithLength(reinterpret_cast<const fmx::uint16*>(units), HostLength(count));
     SetResult(*host, result);
 }
 

@@ -1,12 +1,14 @@
 // Setting a call's result. The host's failures pass through as std::bad_alloc or std::exception.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "fmx/FMXValues.h"
+#include "KSUTF16.h"
 
 void SetResult(const fmx::Text& text, fmx::Data& result);
 // With 32-bit wide characters, a character above U+FFFF becomes its surrogate pair.
@@ -16,6 +18,10 @@ void SetResult(std::u16string&& units, fmx::Data& result);
 void SetResult(const std::unique_ptr<std::wstring>& text, fmx::Data& result);
 // UTF-8 up to the first zero byte, unchecked.
 void SetResult(const std::string& utf8, fmx::Data& result);
+// `count` bytes of UTF-8, or `count` UTF-16 units in this machine's order, handed to the host as
+// they lie (unchecked). Raises std::length_error for more than the host's text holds.
+void SetResultFromUTF8(const char* bytes, std::size_t count, fmx::Data& result);
+void SetResult(const char16_t* units, std::size_t count, fmx::Data& result);
 // Every byte checked as UTF-8; invalid text raises KSPlugin_Exception 10100 and sets nothing.
 void SetResult(const std::unique_ptr<std::string>& utf8, fmx::Data& result);
 void SetResult(std::vector<char>& bytes, fmx::Data& result);
@@ -36,6 +42,3 @@ void SetResult(const std::string& fileName, const std::vector<char>& bytes, cons
 void SetResultAsDoubleAsText(double number, fmx::Data& result);
 // Sets the text and answers 0; 7 or -99 when the host fails, leaving the error state alone.
 short TextConstantFunction(const std::wstring& text, fmx::Data& result);
-
-// A wide text as the UTF-16 units the host holds.
-std::u16string WideToUnits(const std::wstring& text);
