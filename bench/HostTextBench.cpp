@@ -1,28 +1,28 @@
-// Reading a 100 MB text file, in UTF-8 and in UTF-16, through the host library (Kestr_GetTextFile
-// as the host calls it, the result read back as the host shows it) beside the plug-in's own work
-// on the same file in the same run (text_read_alone, a program of its own: no program both links
-// the plug-in's code and loads the plug-in), with the time the host's text handling adds and the
-// peak memory of each side.
-//   build/bench/host_text_bench [megabytes]
-#include <chrono>
+// Kestr_GetTextFile of a 100 MB text (its lines in UTF-8), stored as UTF-8 and as UTF-16 (little-
+// endian with its byte-order mark), as the host calls it through the host library (the call alone,
+// until its result lies in the host's value; the host's reading back is not timed), beside iconv
+// turning the same file into the other form, and the plug-in's own reading alone (text_read_alone,
+// a program of its own: no program both links the plug-in's code and loads the plug-in). The runs
+// of the three take turns; each prints its median and range of wall and processor times, the
+// ratio of the medians to iconv's, and the memory the call added at its peak beside the file and
+// the answer (the host's text, two bytes a unit).
+//   build/bench/host_text_bench [rounds] [folder] [megabytes]
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
+#include "BenchSupport.h"
 #include "TestPlatform.h"
 #include "kshost/HostSimulator.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-double Seconds(std::chrono::steady_clock::time_point since)
-{
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
-}
 
 std::string Contents(const fs::path& file)
 {
@@ -50,67 +50,143 @@ void MakeText(const fs::path& file, long bytes, bool wide)
         out << (wide ? wideLine : line);
 }
 
-struct Side {
-    double seconds = 0;
-    long peakKilobytes = 0;
+// A registered function as the host calls it.
+struct HostCall {
+    fmx::int16 id = -1;
+    fmx::ExtPluginType function = nullptr;
+};
+
+HostCall FindFunction(const std::string& name)
+{
+    HostCall call;
+    for (const FMXHost_Registration& r : kshost::Registrations()) {
+        if (r.active && r.kind != kFMXHost_ScriptStep && name == r.name) {
+            call.id = r.id;
+            call.function = r.function;
+        }
+    }
+    return call;
+}
+
+// One run of each side.
+struct Sides {
+    std::vector<Times> call, reference, alone;
+    std::vector<long> addedKilobytes;
 };
 
 // The plug-in alone, in its own process; its text lands in `out`.
-Side Alone(const fs::path& program, const fs::path& file, const std::string& encoding, const fs::path& out,
-           const fs::path& answer)
+Times Alone(const fs::path& program, const fs::path& file, const std::string& encoding, const fs::path& out,
+            const fs::path& answer)
 {
-    Side side;
+    Times times;
     std::string command = QuotedArgument(program.string()) + " " + QuotedArgument(file.string()) + " " + encoding +
                           " " + QuotedArgument(out.string());
     if (RunShellCommand(command, answer) != 0) {
         std::fprintf(stderr, "host_text_bench: text_read_alone failed\n");
-        return side;
+        return times;
     }
-    std::istringstream(Contents(answer)) >> side.seconds >> side.peakKilobytes;
-    return side;
+    long peak = 0;
+    std::istringstream(Contents(answer)) >> times.wall >> times.processor >> peak;
+    return times;
+}
+
+double Low(const std::vector<Times>& runs, double Times::*field)
+{
+    double low = runs.front().*field;
+    for (const Times& run : runs)
+        low = std::min(low, run.*field);
+    return low;
+}
+
+double High(const std::vector<Times>& runs, double Times::*field)
+{
+    double high = runs.front().*field;
+    for (const Times& run : runs)
+        high = std::max(high, run.*field);
+    return high;
+}
+
+void PrintSide(const char* name, const std::vector<Times>& runs, const std::vector<Times>& reference)
+{
+    const double wall = Median(runs, &Times::wall), processor = Median(runs, &Times::processor);
+    std::printf("  %-22s wall %6.3f s (%6.3f-%6.3f)  processor %6.3f s (%6.3f-%6.3f)", name, wall,
+                Low(runs, &Times::wall), High(runs, &Times::wall), processor, Low(runs, &Times::processor),
+                High(runs, &Times::processor));
+    if (&runs != &reference)
+        std::printf("  | %4.2fx wall, %4.2fx processor", wall / Median(reference, &Times::wall),
+                    processor / Median(reference, &Times::processor));
+    std::printf("\n");
 }
 
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    const long megabytes = argc > 1 ? std::atol(argv[1]) : 100;
-    const fs::path program = fs::absolute(fs::path(argv[0])).parent_path() / fs::path(argv[0]).filename();
-    const fs::path alone = program.parent_path() / ("text_read_alone" + program.extension().string());
-    const fs::path root = fs::temp_directory_path() / ("kestrune-host-text-bench-" + std::to_string(ProcessId()));
-    fs::create_directories(root / "home" / "Documents");
-    SetHomeFolder(root / "home");
+    const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
+    const fs::path folder = argc > 2 ? fs::path(argv[2]) : fs::temp_directory_path();
+    const long megabytes = argc > 3 ? std::atol(argv[3]) : 100;
+    const fs::path program = fs::absolute(fs::path(argv[0]));
+    const fs::path alone = program.parent_path() / "text_read_alone";
+    const fs::path root = fs::absolute(folder) / ("kestrune-host-text-bench-" + std::to_string(ProcessId()));
+    fs::create_directories(root);
 
     kshost::Host host{kshost::HostOptions()};
-    std::string why;
-    if (!host.Load(&why) || host.Startup() != 79) {
-        std::fprintf(stderr, "host_text_bench: the plug-in did not start: %s\n", why.c_str());
+    if (!StartPlugin(host, root / "home"))
+        return 1;
+    host.Call("Kestr_SetupLog", {kshost::Value::Text("off")});
+    const HostCall call = FindFunction("Kestr_GetTextFile");
+    if (!call.function) {
+        std::fprintf(stderr, "host_text_bench: Kestr_GetTextFile is not registered\n");
         return 1;
     }
-    host.Call("Kestr_SetupLog", {kshost::Value::Text("off")});
+    std::printf("%d rounds in %s, the sides taking turns; load %s\n", rounds, root.string().c_str(),
+                Contents("/proc/loadavg").c_str());
 
     for (const bool wide : {false, true}) {
         const std::string encoding = wide ? "UTF-16" : "UTF-8";
         const fs::path file = fs::canonical(root) / ("text-" + encoding + ".txt");
         MakeText(file, megabytes * 1000000, wide);
+        const std::string reference = wide ? "iconv -f UTF-16 -t UTF-8 " : "iconv -f UTF-8 -t UTF-16LE ";
+        const std::string referenceLine =
+            reference + QuotedArgument(file.string()) + " > " + QuotedArgument((root / "iconv.txt").string());
+        fmx::DataVectUniquePtr parameters =
+            kshost::MakeParameters({kshost::Value::Text(file.string()), kshost::Value::Text(encoding)});
+        Sides sides;
+        size_t answerUnits = 0;
+        bool same = true;
+        for (int round = 0; round < rounds; ++round) {
+            {
+                fmx::ExprEnvUniquePtr environment(FMXHost_NewCallEnv());
+                fmx::DataUniquePtr result;
+                ResetPeakMemory();
+                const long before = PeakMemoryKilobytes();
+                sides.call.push_back(Timed([&] { call.function(call.id, *environment, *parameters, *result); }));
+                sides.addedKilobytes.push_back(PeakMemoryKilobytes() - before);
+                if (round == 0) {
+                    kshost::CallResult r;
+                    kshost::ReadResult(*result, r);
+                    answerUnits = r.Units().size();
+                    const Times own = Alone(alone, file, encoding, root / "own.txt", root / "own-answer.txt");
+                    sides.alone.push_back(own);
+                    same = r.text == Contents(root / "own.txt");
+                }
+            }
+            sides.reference.push_back(TimedCommand(referenceLine));
+            if (round > 0)
+                sides.alone.push_back(Alone(alone, file, encoding, root / "own.txt", root / "own-answer.txt"));
+        }
         const double fileMegabytes = static_cast<double>(fs::file_size(file)) / 1048576;
-        const Side own = Alone(alone, file, encoding, root / "own.txt", root / "own-answer.txt");
-
-        ResetPeakMemory();
-        const long before = PeakMemoryKilobytes();
-        auto start = std::chrono::steady_clock::now();
-        kshost::CallResult r = host.Call("Kestr_GetTextFile", {kshost::Value::Text(file.string()), kshost::Value::Text(encoding)});
-        const double call = Seconds(start);
-        const long peak = PeakMemoryKilobytes() - before;
-        const bool same = r.text == Contents(root / "own.txt");
-        r = kshost::CallResult();
+        const double answerMegabytes = static_cast<double>(answerUnits) * 2 / 1048576;
+        std::sort(sides.addedKilobytes.begin(), sides.addedKilobytes.end());
+        const double added = static_cast<double>(sides.addedKilobytes[sides.addedKilobytes.size() / 2]) / 1024;
+        std::printf("%s file of %.0f MB, answer %.0f MB in the host | %s\n", encoding.c_str(), fileMegabytes,
+                    answerMegabytes, same ? "same text as the plug-in alone" : "DIFFERENT TEXT");
+        PrintSide("Kestr_GetTextFile", sides.call, sides.reference);
+        PrintSide(reference.c_str(), sides.reference, sides.reference);
+        PrintSide("the plug-in alone", sides.alone, sides.reference);
+        std::printf("  memory the call added: %.0f MB (file + answer %.0f MB)\n", added,
+                    fileMegabytes + answerMegabytes);
         fs::remove(file);
-
-        std::printf("%-6s %4.0f MB: through the host library %6.3f s, %5.0f MB peak (%4.2fx the file, <= 4x) | "
-                    "the plug-in alone %6.3f s, %5.0f MB peak | the host adds %4.0f%% (<= 50%%) | %s\n",
-                    encoding.c_str(), fileMegabytes, call, peak / 1024.0, peak / 1024.0 / fileMegabytes, own.seconds,
-                    own.peakKilobytes / 1024.0, 100 * (call - own.seconds) / own.seconds,
-                    same ? "same text" : "DIFFERENT TEXT");
     }
     host.Shutdown();
     std::error_code ignored;

@@ -38,6 +38,9 @@ constexpr const wchar_t* kConfirmFileReplace = L"Confirm File Replace";
 constexpr const wchar_t* kYes = L"Yes";
 constexpr const wchar_t* kNo = L"No";
 
+// a pipe, a socket or a device met by a copy, which never opens it (the item's path follows)
+constexpr const char* kNotARegularFile = "Not a regular file, not copied: ";
+
 // host path texts
 constexpr const wchar_t* kPrefixFile = L"file:";
 constexpr const wchar_t* kPrefixFmNet = L"fmnet:";

@@ -43,9 +43,10 @@ std::size_t SequenceLength(const unsigned char* p, std::size_t left)
 
 }  // namespace
 
-bool IsValidUTF8(const char* bytes, std::size_t count)
+std::size_t ValidUTF8Length(const char* bytes, std::size_t count)
 {
-    const auto* p = reinterpret_cast<const unsigned char*>(bytes);
+    const auto* start = reinterpret_cast<const unsigned char*>(bytes);
+    const unsigned char* p = start;
     const unsigned char* end = p + count;
     while (p < end) {
         // plain ASCII eight bytes at a time
@@ -59,8 +60,13 @@ bool IsValidUTF8(const char* bytes, std::size_t count)
         }
         std::size_t length = SequenceLength(p, static_cast<std::size_t>(end - p));
         if (length == 0)
-            return false;
+            break;
         p += length;
     }
-    return true;
+    return static_cast<std::size_t>(p - start);
+}
+
+bool IsValidUTF8(const char* bytes, std::size_t count)
+{
+    return ValidUTF8Length(bytes, count) == count;
 }

@@ -6,6 +6,9 @@
 #include <string>
 
 bool IsValidUTF8(const char* bytes, std::size_t count);
+// How many of the bytes are valid UTF-8 from their start: up to the first sequence that breaks a
+// rule or is cut off by their end.
+std::size_t ValidUTF8Length(const char* bytes, std::size_t count);
 inline bool IsValidUTF8(const std::string& text)
 {
     return IsValidUTF8(text.data(), text.size());

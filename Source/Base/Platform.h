@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -64,6 +65,16 @@ struct CommandStatus {
     int status = 0;
     int code = 0;
 };
+
+// The bytes of a whole file in memory of their own (ReadRegularFile), released with the last copy.
+// They may be changed in place.
+struct KSFileBytes {
+    std::shared_ptr<char> data;
+    size_t size = 0;
+};
+// Told of the bytes read so far (from the file's start) each time a part of them has been read,
+// while that part is fresh in the processor's cache.
+typedef std::function<void(const char* bytes, size_t count)> KSBytesRead;
 
 // What stands at a path, a link at it not followed (GetLinkStatus).
 enum class KSLinkStatus {

@@ -42,7 +42,7 @@ const char* const kFailedToReplace = " - failed to replace";
 const char* const kFailedToRemoveSource = " - failed to remove source";
 const char* const kCopySkipped = "copy skipped;";
 const char* const kMoveSkipped = "move skipped;";
-const char* const kReplacedCopyKept = "the new copy is kept at ";
+const char* const kReplacedItemKept = "the replaced item is kept at ";
 
 // progress texts
 const wchar_t* const kCopying = L"Copying: ";
@@ -113,6 +113,76 @@ void Discard(const fs::path& item)
     boost::system::error_code ignored;
     fs::remove_all(item, ignored);
 }
+
+// 0, or the code of a rename that failed.
+short Rename(const fs::path& from, const fs::path& to)
+{
+    boost::system::error_code error;
+    fs::rename(from, to, error);
+    if (!error)
+        return kserr::kNoError;
+    return error == boost::system::errc::filename_too_long ? kserr::kIncorrectPath : kserr::kAccessDenied;
+}
+
+// An item replaced by a whole copy made beside it, its name holding the one or the other, whole, at
+// every step: the old item goes aside into a folder of ours, under its own name (which it keeps in
+// the trash), the copy takes the name, and only then is the old item removed.
+class Replacement {
+public:
+    Replacement(const fs::path& item, const fs::path& copy)
+        : mItem(item), mCopy(copy), mFolder(KSTemporaryPathBeside(item)), mAside(mFolder / item.filename())
+    {
+    }
+    const fs::path& Aside() const { return mAside; }
+    // Each step answers 0, or the code of its failure, having changed nothing.
+    short MoveAside()
+    {
+        boost::system::error_code error;
+        fs::create_directory(mFolder, error);
+        if (error)
+            return kserr::kAccessDenied;
+        short code = Rename(mItem, mAside);
+        if (code != kserr::kNoError)
+            RemoveFolder();
+        mAsideDone = code == kserr::kNoError;
+        return code;
+    }
+    short MoveIn()
+    {
+        short code = Rename(mCopy, mItem);
+        mInDone = code == kserr::kNoError;
+        return code;
+    }
+    // The old item is gone: only the folder is left.
+    void Finish() const { RemoveFolder(); }
+    // Puts the old item (what is left of it) back under its name and discards the copy. What cannot
+    // go back stays where it is and is logged; the name then keeps what it holds.
+    void Undo()
+    {
+        if (mInDone && Rename(mItem, mCopy) != kserr::kNoError) {
+            KS_LOG(error) << kReplacedItemKept << mAside.wstring();
+            return;
+        }
+        if (mAsideDone && Rename(mAside, mItem) != kserr::kNoError) {
+            KS_LOG(error) << kReplacedItemKept << mAside.wstring();
+            if (mInDone)
+                Rename(mCopy, mItem);
+            return;
+        }
+        RemoveFolder();
+        Discard(mCopy);
+    }
+
+private:
+    void RemoveFolder() const
+    {
+        boost::system::error_code ignored;
+        fs::remove(mFolder, ignored);
+    }
+
+    const fs::path mItem, mCopy, mFolder, mAside;
+    bool mAsideDone = false, mInDone = false;
+};
 
 std::wstring ModifiedText(const fs::path& item)
 {
@@ -277,8 +347,7 @@ bool KSCopyMoveEngine::ReplaceExisting(const Path& source, const Path& destinati
     return true;
 }
 
-// The new copy is made beside the destination first; the destination is removed only once the
-// copy is whole, and the copy then takes its name. A failure leaves the destination as it was.
+// The new copy is made beside the destination first, then put in its place (PutInPlace).
 bool KSCopyMoveEngine::Replace(const Path& source, const Path& destination)
 {
     if (DestinationHoldsOrIsInsideSource(source, destination)) {
@@ -294,24 +363,40 @@ bool KSCopyMoveEngine::Replace(const Path& source, const Path& destination)
         Fail(code, destination);
         return FinishCopiedPair(source, code);
     }
-    short removed = RemoveByDeleteControl(destination);
-    if (removed != kserr::kNoError) {
-        Discard(copy);
-        Fail(removed, destination);
-        KS_LOG(error) << removed << kFailedToReplace;
-        return true;
+    return PutInPlace(source, copy, destination);
+}
+
+bool KSCopyMoveEngine::PutInPlace(const Path& source, const Path& copy, const Path& destination)
+{
+    Replacement replacement(destination, copy);
+    short code = replacement.MoveAside();
+    if (code != kserr::kNoError) {
+        replacement.Undo();
+        return FailToReplace(code, destination);
     }
-    boost::system::error_code error;
-    fs::rename(copy, destination, error);
-    Lists().AddItem(source.wstring(), KSResultListHolder::kProcessed);
-    if (error) {
-        code = kserr::kAccessDenied;
+    code = replacement.MoveIn();
+    if (code != kserr::kNoError) {
+        replacement.Undo();
+        Lists().AddItem(source.wstring(), KSResultListHolder::kProcessed);
         Fail(code, destination);
-        KS_LOG(error) << kReplacedCopyKept << copy.wstring();
-    } else {
-        Lists().AddItem(destination.wstring(), KSResultListHolder::kReplaced);
+        return FinishCopiedPair(source, code);
     }
-    return FinishCopiedPair(source, code);
+    code = RemoveByDeleteControl(replacement.Aside());
+    if (code != kserr::kNoError) {
+        replacement.Undo();
+        return FailToReplace(code, destination);
+    }
+    replacement.Finish();
+    Lists().AddItem(source.wstring(), KSResultListHolder::kProcessed);
+    Lists().AddItem(destination.wstring(), KSResultListHolder::kReplaced);
+    return FinishCopiedPair(source, kserr::kNoError);
+}
+
+bool KSCopyMoveEngine::FailToReplace(short code, const Path& destination)
+{
+    Fail(code, destination);
+    KS_LOG(error) << code << kFailedToReplace;
+    return true;
 }
 
 bool KSCopyMoveEngine::ConfirmReplace(const Path& source, const Path& destination) const
@@ -336,7 +421,7 @@ short KSCopyMoveEngine::CopyItem(const Path& source, const Path& destination) co
 {
     if (fs::is_directory(fs::status(source)))
         return static_cast<short>(CopyFolderRecursive(source, destination));
-    return FileCopy(MakeWStringPtr(source.wstring()), MakeWStringPtr(destination.wstring()));
+    return CopyNonFolder(source, destination);
 }
 
 // The copy is made beside the destination and takes its name only once whole: a failure leaves
@@ -345,12 +430,8 @@ short KSCopyMoveEngine::CopyWhole(const Path& source, const Path& destination) c
 {
     const fs::path copy = KSTemporaryPathBeside(destination);
     short code = CopyItem(source, copy);
-    if (code == kserr::kNoError) {
-        boost::system::error_code error;
-        fs::rename(copy, destination, error);
-        if (error)
-            code = error == boost::system::errc::filename_too_long ? kserr::kIncorrectPath : kserr::kAccessDenied;
-    }
+    if (code == kserr::kNoError)
+        code = Rename(copy, destination);
     if (code != kserr::kNoError)
         Discard(copy);
     return code;

@@ -32,6 +32,11 @@ private:
     bool CopyToNewDestination(const Path& source, const Path& destination);
     bool ReplaceExisting(const Path& source, const Path& destination);
     bool Replace(const Path& source, const Path& destination);
+    // The whole copy takes the destination's name, the old destination then removed by the delete
+    // control; a failure at any step puts the old destination back.
+    bool PutInPlace(const Path& source, const Path& copy, const Path& destination);
+    // The old destination stays: the pair fails with `code`, logged as a failed replace.
+    bool FailToReplace(short code, const Path& destination);
     bool ConfirmReplace(const Path& source, const Path& destination) const;
     bool SourceIsNewer(const Path& source, const Path& destination) const;
     short CopyItem(const Path& source, const Path& destination) const;

@@ -12,6 +12,7 @@
 #include <boost/filesystem/operations.hpp>
 
 #include "KSErrorCodes.h"
+#include "KSLogger.h"
 #include "KSStatusDialog.h"
 #include "KSTexts.h"
 #include "Platform.h"
@@ -101,12 +102,32 @@ short CopyByNativePath(const fs::path& entry, const fs::path& target)
     return 0;
 }
 
-// One entry that is not a folder, by the platform's copy where its paths have a text form.
-short CopyEntry(const fs::path& entry, const fs::path& target)
+// A pipe, a socket or a device (by the type of the item itself, a link not followed): copying would
+// read it, and reading a pipe waits for a writer.
+bool IsSpecialItem(fs::file_type type)
 {
-    if (!HasTextForm(entry) || !HasTextForm(target))
-        return CopyByNativePath(entry, target);
-    return FileCopy(MakeWStringPtr(entry.wstring()), MakeWStringPtr(target.wstring()));
+    switch (type) {
+    case fs::block_file:
+    case fs::character_file:
+    case fs::fifo_file:
+    case fs::socket_file:
+    case fs::type_unknown:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// CopyNonFolder of an item whose type (a link not followed) is known already.
+short CopyNonFolderOfType(const fs::path& item, fs::file_type type, const fs::path& target)
+{
+    if (IsSpecialItem(type)) {
+        KS_LOG(error) << kstext::kNotARegularFile << item.wstring();
+        return kserr::kUnknownError;
+    }
+    if (!HasTextForm(item) || !HasTextForm(target))
+        return CopyByNativePath(item, target);
+    return FileCopy(MakeWStringPtr(item.wstring()), MakeWStringPtr(target.wstring()));
 }
 
 int CopyTree(const fs::path& source, const fs::path& destination, std::vector<fs::path>& copying);
@@ -138,7 +159,7 @@ int CopyEntries(const fs::path& source, const fs::path& destination, std::vector
                         continue;
                     }
                 }
-                short copied = CopyEntry(entry, target);
+                short copied = CopyNonFolderOfType(entry, it->symlink_status().type(), target);
                 if (copied != 0)
                     remember(copied);
                 if (ProgressStepCancelled())
@@ -221,6 +242,12 @@ long CountTreeItems(const std::wstring& path, bool (*counts)(const fs::path&))
 }
 
 }  // namespace
+
+short CopyNonFolder(const fs::path& item, const fs::path& target)
+{
+    boost::system::error_code error;
+    return CopyNonFolderOfType(item, fs::symlink_status(item, error).type(), target);
+}
 
 bool GetFilePathListFromText(const std::wstring& text, std::vector<std::wstring>& paths, bool& isList)
 {
@@ -317,24 +344,19 @@ short CheckWritable(const fs::path& file)
     return probe.is_open() ? 0 : static_cast<short>(errno != 0 ? errno : EACCES);
 }
 
-// Replaces the file's content only once the new content is whole: written beside it under a
-// temporary name, given the old file's permissions, then renamed over it.
-short ReplaceFile(const fs::path& file, const std::vector<char>& bytes, bool existed)
+// A new file: written beside under a temporary name and renamed when whole, so that a failed write
+// leaves nothing at the name.
+short WriteNewFileWhole(const fs::path& file, const std::vector<char>& bytes)
 {
-    boost::system::error_code error;
-    fs::perms permissions = existed ? fs::status(file, error).permissions() : fs::perms_not_known;
     const fs::path temporary = KSTemporaryPathBeside(file);
     short code = WriteStream(temporary, bytes, std::ios::trunc);
-    if (code == 0 && permissions != fs::perms_not_known)
-        fs::permissions(temporary, permissions, error);
-    if (code == 0 && !error)
+    boost::system::error_code error;
+    if (code == 0)
         fs::rename(temporary, file, error);
     if (code == 0 && error)
         code = static_cast<short>(error.value());
-    if (code != 0) {
-        boost::system::error_code ignored;
-        fs::remove(temporary, ignored);
-    }
+    if (code != 0)
+        fs::remove(temporary, error);
     return code;
 }
 
@@ -354,6 +376,58 @@ short AppendToFile(const fs::path& file, const std::vector<char>& bytes, bool ex
     else
         fs::remove(file, error);
     return code;
+}
+
+// The file itself takes the new content: every name of it sees it, and its owner, group, mode and
+// everything else it is stay. What goes past its end is appended first, so a write that fails for
+// want of room leaves the old content whole; then the old content is written over and cut.
+short WriteInPlace(const fs::path& file, const std::vector<char>& bytes)
+{
+    boost::system::error_code error;
+    const uintmax_t former = fs::file_size(file, error);
+    if (error)
+        return static_cast<short>(error.value());
+    const size_t over = static_cast<size_t>(std::min<uintmax_t>(former, bytes.size()));
+    if (bytes.size() > over) {
+        short code = AppendToFile(file, std::vector<char>(bytes.begin() + static_cast<std::ptrdiff_t>(over), bytes.end()), true);
+        if (code != 0)
+            return code;
+    }
+    errno = 0;
+    try {
+        fs::fstream out;
+        out.exceptions(std::ios::failbit | std::ios::badbit);
+        out.open(file, std::ios::in | std::ios::out | std::ios::binary);
+        out.write(bytes.data(), static_cast<std::streamsize>(over));
+        out.flush();
+        out.close();
+    } catch (const std::ios_base::failure&) {
+        return static_cast<short>(errno != 0 ? errno : EIO);
+    }
+    if (former > bytes.size())
+        fs::resize_file(file, bytes.size(), error);
+    return static_cast<short>(error.value());
+}
+
+// Replaces an existing file's content, keeping the file itself. A file that stays itself when a
+// whole new file takes its place (it has one name, it is this user's, its folder takes a new file,
+// and the platform carries its group, mode and other metadata over) is replaced so: a failed or
+// broken off write leaves the old one untouched. Any other is written in place.
+short OverwriteFile(const fs::path& file, const std::vector<char>& bytes)
+{
+    if (short code = CheckWritable(file))
+        return code;
+    if (!HasTextForm(file) || !FileReplaceableKeepingIdentity(file.wstring()))
+        return WriteInPlace(file, bytes);
+    const fs::path temporary = KSTemporaryPathBeside(file);
+    short code = WriteStream(temporary, bytes, std::ios::trunc);
+    if (code == 0)
+        code = ReplaceFileKeepingIdentity(file.wstring(), temporary.wstring());
+    if (code == 0)
+        return 0;
+    boost::system::error_code ignored;
+    fs::remove(temporary, ignored);
+    return WriteInPlace(file, bytes);
 }
 
 }  // namespace
@@ -378,12 +452,7 @@ short write_to_file(const fs::path& given, const std::vector<char>& bytes, std::
         return EINVAL;
     if (!(mode & std::ios::trunc))
         return AppendToFile(file, bytes, existed);
-    if (existed) {
-        short code = CheckWritable(file);
-        if (code != 0)
-            return code;
-    }
-    return ReplaceFile(file, bytes, existed);
+    return existed ? OverwriteFile(file, bytes) : WriteNewFileWhole(file, bytes);
 }
 
 fs::path NaiveUncomplete(fs::path path, fs::path base)

@@ -27,6 +27,10 @@ long GetFileCount(const std::wstring& path);
 // could not be read; -81 cancelled; else the first code FileCopy answered.
 int CopyFolderRecursive(const boost::filesystem::path& source, const boost::filesystem::path& destination);
 
+// Copies an item that is not a folder to `target` by the platform's copy: a file, or a link as the
+// platform copies links. A pipe, a socket or a device is never opened: it fails with -99, logged.
+short CopyNonFolder(const boost::filesystem::path& item, const boost::filesystem::path& target);
+
 // Writes `bytes` to `file` (its folder made first) with `mode` (std::ios::app or std::ios::trunc);
 // 0, or the system's error number.
 short write_to_file(const boost::filesystem::path& file, const std::vector<char>& bytes, std::ios_base::openmode mode);

@@ -2,9 +2,14 @@
 
 #include <boost/filesystem/operations.hpp>
 
+#include "KSLogger.h"
+#include "Platform.h"
+
 namespace fs = boost::filesystem;
 
 namespace {
+
+constexpr const char* kNotOpened = "Not a regular file, not opened: ";
 
 bool Found(const fs::file_status& status, const boost::system::error_code& error)
 {
@@ -32,4 +37,12 @@ bool ItemIsRegularFile(const fs::path& native)
     boost::system::error_code error;
     fs::file_status status = fs::status(native, error);
     return !error && status.type() == fs::regular_file;
+}
+
+bool RegularFileToOpen(const fs::path& native)
+{
+    if (ItemIsRegularFile(native))
+        return true;
+    KS_LOG(error) << kNotOpened << PathAsLibraryText(native);
+    return false;
 }

@@ -10,3 +10,6 @@ bool ItemIsThere(const boost::filesystem::path& native);
 // A regular file is at the path, links followed. Only such an item's bytes are opened for reading:
 // a pipe would block, a device may never end.
 bool ItemIsRegularFile(const boost::filesystem::path& native);
+// ItemIsRegularFile for an item about to be opened for reading; for any other item an error line
+// in the log names it.
+bool RegularFileToOpen(const boost::filesystem::path& native);

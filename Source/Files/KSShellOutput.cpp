@@ -1,8 +1,11 @@
 #include "KSShellOutput.h"
 
+#include <stdexcept>
+
 #include <boost/filesystem/operations.hpp>
 
-#include "KSTextFile.h"
+#include "KSErrorCodes.h"
+#include "KSLogger.h"
 #include "Platform.h"
 
 namespace fs = boost::filesystem;
@@ -11,6 +14,7 @@ namespace {
 
 const char* const kRandomNamePattern = "%%%%-%%%%-%%%%-%%%%";
 const char* const kOutputExtension = ".tmp";
+const char* const kCannotReadOutput = "Cannot read the output file ";
 
 }  // namespace
 
@@ -31,9 +35,17 @@ bool RedirectsItsOutput(const std::string& command)
     return command.find('>') != std::string::npos;
 }
 
-std::string ReadOutputFile(const fs::path& file)
+std::string ReadOutputFile(const fs::path& file, bool* missing)
 {
-    fs::file_size(file);  // a folder or another item without a size raises here
-    std::vector<char> bytes = ReadFileAsBinary(file);
-    return std::string(bytes.begin(), bytes.end());
+    std::string bytes;
+    const short code = ReadOwnFile(file.wstring(), bytes);
+    if (code == kserr::kItemNotFound && missing) {
+        *missing = true;
+        return std::string();
+    }
+    if (code != kserr::kNoError) {
+        KS_LOG(error) << kCannotReadOutput << file.wstring();
+        throw std::runtime_error(kCannotReadOutput);
+    }
+    return bytes;
 }

@@ -15,5 +15,7 @@ boost::filesystem::path ShellOutputPath(const std::string& fileName);
 // A command that holds a ">" anywhere writes its output itself.
 bool RedirectsItsOutput(const std::string& command);
 
-// The whole file as bytes; a folder or a file that cannot be read raises.
-std::string ReadOutputFile(const boost::filesystem::path& file);
+// The whole file as bytes. Anything but a regular file of this user's, reached without a link at its
+// name, is not read: it is logged and raises, as does a file that cannot be read. Nothing at the
+// name sets `missing` when it is given, and raises otherwise.
+std::string ReadOutputFile(const boost::filesystem::path& file, bool* missing = nullptr);

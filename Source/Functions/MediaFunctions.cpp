@@ -9,6 +9,7 @@
 #include "KSExif.h"
 #include "KSExternalFunctions.h"
 #include "KSImageKit.h"
+#include "KSItemStatus.h"
 #include "KSLogger.h"
 #include "KSParameters.h"
 #include "KSPathConversion.h"
@@ -99,7 +100,7 @@ KS_EXTERNAL_FUNCTION(Kestr_CreateThumbnail)
         fs::file_status status;
         if (!Exists(fs::path(native), status))
             return call.Fail(kserr::kItemNotFound, kstext::kItemNotFound);
-        if (!fs::is_regular_file(status))
+        if (!RegularFileToOpen(fs::path(native)))
             return call.Fail(kserr::kUnknownImageType, ErrorText(kserr::kUnknownImageType, kUnknownImageType));
         fs::path thumbnail = fs::temp_directory_path() / fs::unique_path("%%%%-%%%%-%%%%-%%%%");
         thumbnail += ".jpeg";
@@ -129,6 +130,9 @@ KS_EXTERNAL_FUNCTION(Kestr_GetMetadata)
             call.Set(kserr::kItemNotFound, ItemNotFound(native));
         if (key.empty())
             key = "All";
+        // only a file's bytes are read: the library would wait on a pipe or read a device forever
+        if (call.Code() == kserr::kNoError && !RegularFileToOpen(fs::path(native)))
+            return call.Set(kserr::kUnknownError, kstext::kUnknownError);
         if (call.Code() == kserr::kNoError && !ReadExif(fs::path(native).string(), key, text))
             call.Set(kserr::kNoExifData, ErrorText(kserr::kNoExifData, kNoExifDataAt + native));
         SetResult(std::make_unique<std::string>(text), result);

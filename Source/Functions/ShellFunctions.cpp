@@ -4,7 +4,6 @@
 #include <iostream>
 #include <thread>
 
-#include <boost/filesystem/operations.hpp>
 
 #include "KSExternalFunctions.h"
 #include "KSCallFrame.h"
@@ -103,12 +102,14 @@ KS_EXTERNAL_FUNCTION(Kestr_ExecuteShellResult)
         if (!IsPlainOutputName(fileName))
             return call.Fail(kserr::kIncorrectParameters, IncorrectParameter(L"fileName"));
         fs::path output = ShellOutputPath(fileName);
-        if (!fs::exists(output)) {
+        bool missing = false;
+        const std::string bytes = ReadOutputFile(output, &missing);
+        if (missing) {
             std::cout << kCannotFindMyFile << std::endl;
             RecordLastError(kserr::kItemNotFound, ErrorText(kserr::kItemNotFound, kFileNotFoundAt + output.wstring()));
             return KSCallEnd::Stop;
         }
-        SetResult(ReadOutputFile(output), result);
+        SetResult(bytes, result);
         return KSCallEnd::Finish;
     });
 }

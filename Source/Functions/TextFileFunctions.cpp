@@ -32,6 +32,18 @@ void OnPluginException(KSCall& call, const KSPlugin_Exception& e)
     call.Set(e.GetErrorCode(), kstext::kUnknownError);
 }
 
+// The text as the host takes it: checked as UTF-8, up to its first zero character, handed over in
+// the form it has.
+void SetTextResult(const KSFileText& text, fmx::Data& result)
+{
+    if (!text.IsValid())
+        throw KSPlugin_Exception(kserr::kInvalidUTF8);
+    if (text.InUnits())
+        SetResult(text.Units(), text.LengthBeforeZero(), result);
+    else
+        SetResultFromUTF8(text.Bytes(), text.LengthBeforeZero(), result);
+}
+
 }  // namespace
 
 KS_EXTERNAL_FUNCTION(Kestr_GetTextFile)
@@ -56,12 +68,12 @@ KS_EXTERNAL_FUNCTION(Kestr_GetTextFile)
             if (call.Code() != 0)
                 return;
             ReadOutcome outcome = ReadOutcome::kRead;
-            std::unique_ptr<std::string> text = ReadFileAsUTF8(fs::path(native), encoding, &outcome);
+            KSFileText text = ReadFileText(fs::path(native), encoding, &outcome);
             if (outcome == ReadOutcome::kNotOpened)
                 return call.Set(kserr::kFailedToOpenFile, kstext::kFailedToOpenFile);
             if (outcome == ReadOutcome::kNotFound)
                 return call.Set(kserr::kItemNotFound, ItemNotFound(native));
-            SetResult(text, result);
+            SetTextResult(text, result);
         });
 }
 

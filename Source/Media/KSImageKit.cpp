@@ -11,7 +11,7 @@
 #endif
 
 #include <boost/algorithm/string/case_conv.hpp>
-#include <boost/filesystem/fstream.hpp>
+#include <boost/filesystem/operations.hpp>
 #include <boost/filesystem/path.hpp>
 
 #include "KSErrorCodes.h"
@@ -37,20 +37,27 @@ uint64_t Bytes(int width, int height, int channels)
     return static_cast<uint64_t>(width) * static_cast<uint64_t>(height) * static_cast<uint64_t>(channels);
 }
 
-// The whole file; one larger than a decoded picture may be is refused.
-std::vector<unsigned char> ReadFile(const std::string& path)
+// The whole file, read only when it is a regular file (a pipe would wait); one larger than a
+// decoded picture may be is refused.
+KSFileBytes ReadFile(const std::string& path)
 {
-    boost::filesystem::ifstream in(NativePath(path), std::ios::binary | std::ios::ate);
-    if (!in)
+    const boost::filesystem::path file = NativePath(path);
+    boost::system::error_code error;
+    const uintmax_t size = boost::filesystem::file_size(file, error);
+    if (error)
         throw std::runtime_error("cannot open the image file");
-    std::streamoff size = in.tellg();
-    if (size < 0 || static_cast<uint64_t>(size) > Image::kMaxBytes)
+    if (size > Image::kMaxBytes)
         throw std::runtime_error("image file too large");
-    std::vector<unsigned char> bytes(static_cast<size_t>(size));
-    in.seekg(0);
-    if (!in.read(reinterpret_cast<char*>(bytes.data()), size))
+    KSFileBytes bytes;
+    if (ReadRegularFile(file.wstring(), bytes, KSBytesRead()) != kserr::kNoError)
         throw std::runtime_error("cannot read the image file");
     return bytes;
+}
+
+const unsigned char* Data(const KSFileBytes& bytes)
+{
+    static const unsigned char kNothing = 0;
+    return bytes.data ? reinterpret_cast<const unsigned char*>(bytes.data.get()) : &kNothing;
 }
 
 void Append(void* context, void* data, int size)
@@ -64,17 +71,18 @@ void Append(void* context, void* data, int size)
 
 Image::Image(const std::string& path, int atLeastWidth, int atLeastHeight)
 {
-    std::vector<unsigned char> file = ReadFile(path);
-    const int length = static_cast<int>(file.size());
+    const KSFileBytes file = ReadFile(path);
+    const unsigned char* bytes = Data(file);
+    const int length = static_cast<int>(file.size);
     int width = 0, height = 0, channels = 0;
-    if (!stbi_info_from_memory(file.data(), length, &width, &height, &channels))
+    if (!stbi_info_from_memory(bytes, length, &width, &height, &channels))
         throw std::runtime_error("unknown image type");
     // what the file declares decides, before anything is decoded
     if (width <= 0 || height <= 0 || Bytes(width, height, channels) > kMaxBytes)
         throw std::runtime_error("image too large");
-    if (atLeastWidth > 0 && atLeastHeight > 0 && DecodeScaledJPEG(file, atLeastWidth, atLeastHeight))
+    if (atLeastWidth > 0 && atLeastHeight > 0 && DecodeScaledJPEG(bytes, file.size, atLeastWidth, atLeastHeight))
         return;
-    unsigned char* pixels = stbi_load_from_memory(file.data(), length, &width, &height, &channels, 0);
+    unsigned char* pixels = stbi_load_from_memory(bytes, length, &width, &height, &channels, 0);
     if (!pixels)
         throw std::runtime_error(stbi_failure_reason());
     std::unique_ptr<unsigned char, void (*)(void*)> owned(pixels, stbi_image_free);
@@ -100,9 +108,9 @@ void FailJPEG(j_common_ptr info)
 
 }  // namespace
 
-bool Image::DecodeScaledJPEG(const std::vector<unsigned char>& file, int atLeastWidth, int atLeastHeight)
+bool Image::DecodeScaledJPEG(const unsigned char* file, size_t size, int atLeastWidth, int atLeastHeight)
 {
-    if (file.size() < 3 || file[0] != 0xFF || file[1] != 0xD8)
+    if (size < 3 || file[0] != 0xFF || file[1] != 0xD8)
         return false;
     jpeg_decompress_struct info;
     JPEGError error;
@@ -113,7 +121,7 @@ bool Image::DecodeScaledJPEG(const std::vector<unsigned char>& file, int atLeast
         return false;  // the whole decoder tries it
     }
     jpeg_create_decompress(&info);
-    jpeg_mem_src(&info, file.data(), static_cast<unsigned long>(file.size()));
+    jpeg_mem_src(&info, file, static_cast<unsigned long>(size));
     jpeg_read_header(&info, TRUE);
     info.out_color_space = info.num_components == 1 ? JCS_GRAYSCALE : JCS_RGB;
     info.scale_num = 1;
@@ -143,7 +151,7 @@ bool Image::DecodeScaledJPEG(const std::vector<unsigned char>& file, int atLeast
 
 #else
 
-bool Image::DecodeScaledJPEG(const std::vector<unsigned char>&, int, int)
+bool Image::DecodeScaledJPEG(const unsigned char*, size_t, int, int)
 {
     return false;
 }

@@ -2,6 +2,7 @@
 // the encoder its extension names. Every failure throws a std::exception.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -30,7 +31,7 @@ public:
     void save(const std::string& path, int quality) const;
 
 private:
-    bool DecodeScaledJPEG(const std::vector<unsigned char>& file, int atLeastWidth, int atLeastHeight);
+    bool DecodeScaledJPEG(const unsigned char* file, size_t size, int atLeastWidth, int atLeastHeight);
 
     int mWidth = 0;
     int mHeight = 0;

@@ -4,6 +4,11 @@
 #include <vector>
 
 #include "KSWindows.h"
+
+#include <aclapi.h>
+
+#include "KSErrorCodes.h"
+#include "KSWinFileHandle.h"
 #include "Platform.h"
 
 struct CommandOutput {
@@ -47,6 +52,63 @@ DWORD WINAPI RunDetached(LPVOID parameter)
     return 0;
 }
 
+const DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+
+// Whether `owner` is this process's user, or the owner it gives what it makes.
+bool OwnedByThisUser(PSID owner)
+{
+    HANDLE opened = nullptr;
+    OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &opened);
+    FileHandle token(opened);
+    if (!token.IsOpen())
+        return false;
+    for (TOKEN_INFORMATION_CLASS kind : {TokenUser, TokenOwner}) {
+        DWORD size = 0;
+        GetTokenInformation(token.Get(), kind, nullptr, 0, &size);
+        std::vector<unsigned char> information(size);
+        if (size == 0 || !GetTokenInformation(token.Get(), kind, information.data(), size, &size))
+            continue;
+        PSID sid = kind == TokenUser ? reinterpret_cast<TOKEN_USER*>(information.data())->User.Sid
+                                     : reinterpret_cast<TOKEN_OWNER*>(information.data())->Owner;
+        if (EqualSid(owner, sid))
+            return true;
+    }
+    return false;
+}
+
+// Whether the open file is a file of a disk that this user owns (with `single`, one that no other
+// name leads to), and no reparse point.
+bool IsOwnFile(HANDLE file, bool single)
+{
+    BY_HANDLE_FILE_INFORMATION information;
+    if (GetFileType(file) != FILE_TYPE_DISK || !GetFileInformationByHandle(file, &information) ||
+        (information.dwFileAttributes & (FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DIRECTORY)) != 0 ||
+        (single && information.nNumberOfLinks != 1))
+        return false;
+    PSID owner = nullptr;
+    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    if (GetSecurityInfo(file, SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION, &owner, nullptr, nullptr, nullptr,
+                        &descriptor) != ERROR_SUCCESS)
+        return false;
+    std::unique_ptr<void, HLOCAL (*)(HLOCAL)> held(descriptor, LocalFree);
+    return OwnedByThisUser(owner);
+}
+
+// The file at `path` when it is a file of this user's (IsOwnFile), opened without following a
+// reparse point at its name; else an invalid handle, with the last error ERROR_ACCESS_DENIED when
+// the item is refused.
+HANDLE OpenOwnFile(const std::wstring& path, DWORD access, bool single)
+{
+    FileHandle file(CreateFileW(path.c_str(), access | READ_CONTROL, kShareAll, nullptr, OPEN_EXISTING,
+                                FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+    if (!file.IsOpen())
+        return INVALID_HANDLE_VALUE;
+    if (IsOwnFile(file.Get(), single))
+        return file.Release();
+    SetLastError(ERROR_ACCESS_DENIED);
+    return INVALID_HANDLE_VALUE;
+}
+
 }  // namespace
 
 void CommandOutputCloser::operator()(CommandOutput* output) const
@@ -61,21 +123,36 @@ bool CommandProcessorAvailable()
 }
 
 // Others may read the file while the command writes it. A reparse point at the name (a symbolic
-// link or a junction) is opened itself, not followed, and refused; an existing file is emptied
-// and keeps its attributes.
+// link or a junction) is opened itself, not followed, and refused; an earlier output is emptied and
+// keeps its attributes.
 CommandOutputPtr CreateCommandOutput(const std::wstring& path)
 {
-    HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                              nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, kShareAll, nullptr, CREATE_NEW,
+                              FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (file == INVALID_HANDLE_VALUE && GetLastError() == ERROR_FILE_EXISTS)
+        file = OpenOwnFile(path, GENERIC_WRITE, true);
     if (file == INVALID_HANDLE_VALUE)
         return nullptr;
     CommandOutputPtr output(new CommandOutput{file});
-    BY_HANDLE_FILE_INFORMATION information;
-    if (!GetFileInformationByHandle(file, &information) ||
-        (information.dwFileAttributes & (FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DIRECTORY)) != 0 ||
-        !SetEndOfFile(file))
+    if (!SetEndOfFile(file))
         return nullptr;
     return output;
+}
+
+short ReadOwnFile(const std::wstring& path, std::string& bytes)
+{
+    FileHandle file(OpenOwnFile(path, GENERIC_READ, false));
+    if (!file.IsOpen()) {
+        const DWORD error = GetLastError();
+        return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ? kserr::kItemNotFound
+                                                                               : kserr::kAccessDenied;
+    }
+    std::vector<char> buffer(1 << 16);
+    DWORD count = 0;
+    BOOL read;
+    while ((read = ReadFile(file.Get(), buffer.data(), static_cast<DWORD>(buffer.size()), &count, nullptr)) && count > 0)
+        bytes.append(buffer.data(), count);
+    return read ? 0 : kserr::kUnknownError;
 }
 
 CommandStatus RunCommand(const std::string& command, const CommandOutput* output)

@@ -6,7 +6,9 @@
 #include <ctime>
 
 #include "KSErrorCodes.h"
+#include "KSWinHandle.h"
 #include "KSWinErrors.h"
+#include "KSWinFileHandle.h"
 #include "KSWinLongPaths.h"
 #include "Platform.h"
 
@@ -116,24 +118,6 @@ short ReadDate(const WStringPtr& path, const StringPtr& selector, FILETIME& date
     return 0;
 }
 
-// Closes a file handle on every way out.
-class FileHandle {
-public:
-    explicit FileHandle(HANDLE handle) : mHandle(handle) {}
-    ~FileHandle()
-    {
-        if (mHandle != INVALID_HANDLE_VALUE)
-            CloseHandle(mHandle);
-    }
-    FileHandle(const FileHandle&) = delete;
-    FileHandle& operator=(const FileHandle&) = delete;
-    HANDLE Get() const { return mHandle; }
-    bool IsOpen() const { return mHandle != INVALID_HANDLE_VALUE; }
-
-private:
-    HANDLE mHandle;
-};
-
 }  // namespace
 
 short GetFileAttributeDataTime(WStringPtr path, StringPtr selector, std::wstring& text)
@@ -170,7 +154,7 @@ short SetFileAttributeDataTime(WStringPtr path, StringPtr selector, int64_t unix
     DateKind kind = DateKindOf(selector);
     if (!TimeToFileTime(unixTime, date))
         return GetErrorFromSystemErrorCode(ERROR_INVALID_PARAMETER);
-    FileHandle file(CreateFileW(SystemPath(*path).c_str(), GENERIC_WRITE, FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+    KSWinHandle file(CreateFileW(SystemPath(*path).c_str(), GENERIC_WRITE, FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
                                 FILE_FLAG_BACKUP_SEMANTICS, nullptr));
     if (!file.IsOpen())
         return GetErrorFromFailedCall(GetLastError());

@@ -14,7 +14,10 @@
 #include <vector>
 
 #include "KSErrorCodes.h"
+#include "KSLogger.h"
+#include "KSTexts.h"
 #include "KSWinErrors.h"
+#include "KSWinFileHandle.h"
 #include "KSWinLongPaths.h"
 #include "KSWinTreeRemoval.h"
 #include "Platform.h"
@@ -100,12 +103,26 @@ short Inspect(const std::wstring& path, bool& shellCanWalk)
     return 0;
 }
 
+// Whether the item at `path`, links followed, is a file of a disk. Opened only to ask, without
+// access to its bytes; an item that cannot be opened is left to the copy to report.
+bool IsDiskFile(const std::wstring& path)
+{
+    FileHandle file(CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    return !file.IsOpen() || GetFileType(file.Get()) == FILE_TYPE_DISK;
+}
+
 }  // namespace
 
 // One file, with the system's extended copy: no progress routine, no flags, so an existing
-// destination file is overwritten.
+// destination file is overwritten. A source that is no file of a disk (a pipe, a device) is never
+// opened for reading.
 short FileCopy(WStringPtr source, WStringPtr destination)
 {
+    if (!IsDiskFile(SystemPath(*source))) {
+        KS_LOG(error) << kstext::kNotARegularFile << *source;
+        return kserr::kUnknownError;
+    }
     if (CopyFileExW(SystemPath(*source).c_str(), SystemPath(*destination).c_str(), nullptr, nullptr, nullptr, 0))
         return 0;
     return GetErrorFromFailedCall(GetLastError());

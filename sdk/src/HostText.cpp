@@ -12,23 +12,43 @@ using namespace host;
 
 namespace host {
 
-std::u16string DecodeBytes(const char* s, size_t length, int32_t encoding)
+namespace {
+
+// Collects units in a small buffer and appends them to a text a piece at a time.
+class UnitWriter {
+public:
+    explicit UnitWriter(std::u16string& out) : mOut(out) {}
+    ~UnitWriter() { mOut.append(mPiece, mUsed); }
+    void operator()(char16_t unit)
+    {
+        mPiece[mUsed++] = unit;
+        if (mUsed == kPiece) {
+            mOut.append(mPiece, mUsed);
+            mUsed = 0;
+        }
+    }
+
+private:
+    static constexpr size_t kPiece = 4096;
+    std::u16string& mOut;
+    char16_t mPiece[kPiece];
+    size_t mUsed = 0;
+};
+
+void DecodeInto(const char* s, size_t length, int32_t encoding, UnitWriter& put)
 {
-    // never more units than bytes: written in place, then cut to what was written
-    std::u16string out(length, u'\0');
-    char16_t* put = &out[0];
     const auto* b = reinterpret_cast<const unsigned char*>(s);
     if (encoding != fmx::Text::kEncoding_UTF8) {
         // the host's native encoding: one byte, one character (Latin-1)
         for (size_t i = 0; i < length; ++i)
-            *put++ = b[i];
-        return out;
+            put(b[i]);
+        return;
     }
     size_t i = 0;
     while (i < length) {
         uint32_t c = b[i];
         if (c < 0x80) {
-            *put++ = static_cast<char16_t>(c);
+            put(static_cast<char16_t>(c));
             ++i;
             continue;
         }
@@ -43,20 +63,32 @@ std::u16string DecodeBytes(const char* s, size_t length, int32_t encoding)
             ok = ok && c <= 0x10FFFF && !(c >= 0xD800 && c <= 0xDFFF);
         }
         if (!ok) {
-            *put++ = 0xFFFD;  // an invalid byte becomes the replacement character
+            put(0xFFFD);  // an invalid byte becomes the replacement character
             ++i;
             continue;
         }
         i += static_cast<size_t>(extra) + 1;
         if (c >= 0x10000) {
             c -= 0x10000;
-            *put++ = static_cast<char16_t>(0xD800 + (c >> 10));
-            *put++ = static_cast<char16_t>(0xDC00 + (c & 0x3FF));
+            put(static_cast<char16_t>(0xD800 + (c >> 10)));
+            put(static_cast<char16_t>(0xDC00 + (c & 0x3FF)));
         } else {
-            *put++ = static_cast<char16_t>(c);
+            put(static_cast<char16_t>(c));
         }
     }
-    out.resize(static_cast<size_t>(put - out.data()));
+}
+
+}  // namespace
+
+std::u16string DecodeBytes(const char* s, size_t length, int32_t encoding)
+{
+    // never more units than bytes: room for them all is taken, and only what is written is touched
+    std::u16string out;
+    out.reserve(length);
+    {
+        UnitWriter put(out);
+        DecodeInto(s, length, encoding, put);
+    }
     return out;
 }
 

@@ -3,6 +3,8 @@
 // by a simulated user.
 #include <chrono>
 #include <fstream>
+#include <iterator>
+#include <map>
 #include <memory>
 #include <thread>
 
@@ -13,9 +15,13 @@
 #include <windows.h>
 #else
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 #include <csignal>
+#include <cstring>
 #endif
 
 #include "E2ETestSupport.h"
@@ -33,6 +39,7 @@ const char* const kCancelled = "-072 (Dialog cancelled)\r";
 const char* const kIncorrect = "-008 (Incorrect parameters)\r";
 const char* const kNotFound = "-053 (Item not found)\r";
 const char* const kInsideSource = "-080 (Destination is inside source)\r";
+const char* const kUnknown = "-099 (Unknown error)\r";
 
 // The status line followed by the report of the result lists.
 std::string Report(const std::string& status, const Items& failed, const Items& processed = {},
@@ -86,6 +93,62 @@ private:
 };
 #endif
 
+// The files of a tree by their paths relative to it, with their contents.
+using Tree = std::map<std::string, std::string>;
+
+Tree ReadTree(const fs::path& folder)
+{
+    Tree tree;
+    std::error_code error;
+    for (fs::recursive_directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+        if (!it->is_regular_file())
+            continue;
+        std::ifstream in(it->path(), std::ios::binary);
+        tree[fs::relative(it->path(), folder).generic_string()].assign(std::istreambuf_iterator<char>(in), {});
+    }
+    return tree;
+}
+
+void WriteTree(const fs::path& folder, const Tree& tree)
+{
+    for (const auto& file : tree) {
+        fs::create_directories((folder / file.first).parent_path());
+        std::ofstream(folder / file.first, std::ios::binary) << file.second;
+    }
+}
+
+// `count` files named `word`-<number>, half of them in a folder below.
+Tree NumberedTree(const std::string& word, int count)
+{
+    Tree tree;
+    for (int i = 0; i < count; ++i)
+        tree[(i % 2 ? "sub/" : "") + word + "-" + std::to_string(i)] = word + " " + std::to_string(i);
+    return tree;
+}
+
+// How many of `names` (paths relative to a tree) are files of a tree in `area`: the tree `tree`,
+// or one in a folder of ours (an unfinished copy, or a folder holding a tree under its name). Only
+// single files are looked at: on Windows an open folder would stand in the way of a rename.
+size_t FilesFound(const fs::path& area, const std::string& tree, const std::vector<std::string>& names)
+{
+    std::vector<fs::path> trees{area / tree};
+    std::error_code error;
+    for (fs::directory_iterator it(area, error), end; !error && it != end; it.increment(error)) {
+        if (it->path().filename().string().rfind(".kestrune-", 0) == 0) {
+            trees.push_back(it->path());
+            trees.push_back(it->path() / tree);
+        }
+    }
+    size_t found = 0;
+    for (const std::string& name : names)
+        for (const fs::path& folder : trees)
+            if (fs::is_regular_file(folder / name, error)) {
+                ++found;
+                break;
+            }
+    return found;
+}
+
 class CopyMoveDeleteTest : public PluginTest {
 protected:
     void SetUp() override
@@ -138,6 +201,31 @@ protected:
         return mkfifo((root / name).c_str(), 0600) == 0;
 #endif
     }
+    // A named pipe, made by the machine's Unix shell where the build's system makes none (wine).
+    bool MakePipe(const std::string& name) { return Unix("mkfifo '" + name + "'"); }
+    bool MakeLink(const std::string& name, const std::string& target) { return Unix("ln -s '" + target + "' '" + name + "'"); }
+    // A Unix socket bound to a name; false where the test cannot bind one.
+    bool MakeSocket(const std::string& name) const
+    {
+#if defined(_WIN32)
+        (void)name;
+        return false;
+#else
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        const std::string path = (root / name).string();
+        if (path.size() >= sizeof(address.sun_path))
+            return false;
+        std::strcpy(address.sun_path, path.c_str());
+        int s = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        bool bound = s >= 0 && ::bind(s, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0;
+        if (s >= 0)
+            ::close(s);
+        return bound;
+#endif
+    }
+    // Runs a line of the machine's Unix shell in the temporary tree.
+    bool Unix(const std::string& line) const { return RunUnixScript(line, root, root / "unix-output.txt") == 0; }
     // A file held open until the test ends, which nobody can remove meanwhile (see HeldFile).
     bool Hold(const std::string& name, bool othersMayRead)
     {
@@ -433,6 +521,94 @@ TEST_F(CopyTest, OnAFullDiskCopiesAndMovesLeaveEveryItemAsItWas)
     EXPECT_FALSE(Exists("old/tree/big.bin"));
     EXPECT_EQ(LeftoverCopies(), 0u);
 #endif
+}
+
+// A pipe, a socket or a device met by a copy is never opened (reading a pipe waits for a writer):
+// its pair fails with -99, the item is named in the log, and the run goes on.
+TEST_F(CopyTest, APipeASocketOrADeviceIsNeverOpened)
+{
+    Make("b.txt", "b");
+    Make("pipes/a.txt", "a");
+    Make("sockets/a.txt", "a");
+    fs::create_directories(root / "out");
+    const struct {
+        std::string source, item;  // the item refused, inside the source or the source itself
+        bool folder, made;
+    } cases[] = {
+        {P("pipes"), P("pipes/pipe"), true, MakePipe("pipes/pipe")},
+        {P("sockets"), P("sockets/socket"), true, MakeSocket("sockets/socket")},
+        // wine gives a pipe no attributes: there the Windows build finds nothing at its name
+        {P("pipe"), P("pipe"), false, !IsWindowsBuild() && MakePipe("pipe")},
+        {"/dev/null", "/dev/null", false, !IsWindowsBuild()},
+    };
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const auto& c = cases[i];
+        if (!c.made)
+            continue;
+        const std::string out = "out/" + std::to_string(i), next = "out/b" + std::to_string(i) + ".txt";
+        const std::string source = HostReference(c.source, c.folder);
+        EXPECT_EQ(Try("Kestr_Copy", {c.source + "\r" + P("b.txt"), P(out) + "\r" + P(next)}),
+                  Both(Report(kUnknown, {R(out)}, {source, R("b.txt")})))
+            << c.item;
+        EXPECT_FALSE(Exists(out)) << c.item;
+        EXPECT_EQ(Text(next), "b") << c.item;
+        EXPECT_NE(Log().find("[error] - Not a regular file, not copied: " + Logged(c.item)), std::string::npos) << c.item;
+    }
+    EXPECT_EQ(LeftoverCopies(), 0u);
+}
+
+// A link to a pipe is copied as the platform copies links: as a link in the macOS build; the
+// Windows build's copy follows it to the pipe, which it refuses.
+TEST_F(CopyTest, ALinkToAPipeIsCopiedAsTheBuildCopiesLinks)
+{
+    Make("tree/a.txt", "a");
+    if (!MakePipe("pipe") || !MakeLink("tree/link", "../pipe"))
+        GTEST_SKIP() << "needs a named pipe and a symbolic link";
+    if (IsWindowsBuild()) {
+        EXPECT_EQ(Try("Kestr_Copy", {P("tree"), P("out")}), Both(Report(kUnknown, {R("out")}, {RF("tree")})));
+        EXPECT_NE(Log().find("[error] - Not a regular file, not copied: " + Logged(P("tree/link"))), std::string::npos);
+        EXPECT_FALSE(Exists("out"));
+    } else {
+        EXPECT_EQ(Try("Kestr_Copy", {P("tree"), P("out")}), Both(Report(kOK, {}, {RF("tree")})));
+        EXPECT_TRUE(fs::is_symlink(fs::symlink_status(root / "out/link")));
+    }
+}
+
+// Killed at any moment while it replaces a folder (here at points spread over the copying of the
+// new tree and the erasing of the old one), a copy or a move leaves under the destination's name
+// the old tree whole or the new tree whole.
+TEST_F(CopyMoveDeleteTest, AReplaceKilledAtAnyMomentLeavesTheOldOrTheNewTreeWhole)
+{
+    const int files = 200;
+    const Tree oldTree = NumberedTree("old", files), newTree = NumberedTree("new", files);
+    // how far the replace has come, in a sample of the files: the new tree's made, then the old tree's gone
+    std::vector<std::string> newSample, oldSample;
+    for (int i = 0; i < files; i += 10) {
+        newSample.push_back(std::next(newTree.begin(), i)->first);
+        oldSample.push_back(std::next(oldTree.begin(), i)->first);
+    }
+    const fs::path area = root / "area";
+    auto progress = [&] {
+        return static_cast<double>(FilesFound(area, "tree", newSample) + oldSample.size() -
+                                   FilesFound(area, "tree", oldSample)) / oldSample.size();
+    };
+    const double points[] = {0.4, 0.8, 1.2, 1.4, 1.6, 1.8};
+    for (size_t run = 0; run < std::size(points); ++run) {
+        fs::remove_all(area);
+        fs::remove_all(root / "source");
+        WriteTree(root / "source", newTree);
+        WriteTree(area / "tree", oldTree);
+        const char* function = run % 2 ? "Kestr_Move" : "Kestr_Copy";
+        StartedProgram host(BuildPath(KESTRUNE_HOST_PROGRAM), {function, P("source"), P("area/tree"), "replaceSilently", "erase"});
+        ASSERT_TRUE(host.Started());
+        const auto guard = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+        while (host.Running() && progress() < points[run] && std::chrono::steady_clock::now() < guard)
+            std::this_thread::yield();
+        host.Kill();
+        const Tree found = ReadTree(area / "tree");
+        EXPECT_TRUE(found == oldTree || found == newTree)
+            << function << " killed at " << points[run] << ": " << found.size() << " files under the name";
+    }
 }
 
 TEST_F(CopyTest, ReplaceAskOnAServerHostFailsWithoutAsking)

@@ -1,13 +1,21 @@
 // Kestr_ExecuteShell and Kestr_ExecuteShellResult through the host simulator: the command runs
 // through the system's command processor, its output lands in a file of the temporary folder.
 #include <chrono>
+#include <condition_variable>
 #include <fstream>
+#include <mutex>
 #include <regex>
 #include <set>
 #include <thread>
 
-#ifndef _WIN32
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include "KSUnprivileged.h"
 #endif
 
 #include "E2ETestSupport.h"
@@ -82,14 +90,87 @@ protected:
     // A command that prints the process id of the command processor's child it runs.
     std::string PidCommand() const { return IsWindowsBuild() ? Child("pid") : "echo $$"; }
     const char* LineEnd() const { return IsWindowsBuild() ? "\r\n" : "\n"; }
+    // A file of another user's in the temporary folder, with `text`, open to everyone's writing;
+    // false where the test cannot make one.
+    bool PlantOthersFile(const std::string& name, const std::string& text)
+    {
+#ifdef _WIN32
+        const std::string file = "'" + name + "'";
+        return RunUnixScript("printf " + text + " > " + file + " && chmod 666 " + file + " && chown nobody " + file, temp,
+                             root / "unix.txt") == 0;
+#else
+        GiveToUnprivilegedUser(temp);
+        UnprivilegedRun run = RunUnprivileged([&] {
+            std::ofstream(temp / name, std::ios::binary) << text;
+            ::chmod((temp / name).c_str(), 0666);
+            return std::to_string(::geteuid());
+        });
+        return run.ran && run.output != std::to_string(::geteuid());
+#endif
+    }
 
     fs::path root;
     fs::path temp;
     std::string savedTemp;
 };
 
+// A guard against a hang on a named pipe: when the piece of the test it guards has not ended within
+// a generous time, it opens the pipe for reading and writing, which releases whatever waits on it,
+// and tells so.
+class PipeGuard {
+public:
+    explicit PipeGuard(const fs::path& pipe)
+        : mWatch([this, pipe] {
+              std::unique_lock<std::mutex> lock(mMutex);
+              if (mEnded.wait_for(lock, std::chrono::seconds(30), [this] { return mDone; }))
+                  return;
+              mReleased = true;
+              lock.unlock();
+              Release(pipe);
+          })
+    {
+    }
+    ~PipeGuard() { Ended(); }
+    // False when something waited on the pipe until the guard released it.
+    bool Ended()
+    {
+        {
+            std::lock_guard<std::mutex> lock(mMutex);
+            mDone = true;
+        }
+        mEnded.notify_all();
+        if (mWatch.joinable())
+            mWatch.join();
+        return !mReleased;
+    }
+
+private:
+    static void Release(const fs::path& pipe)
+    {
+#ifdef _WIN32
+        HANDLE handle = CreateFileW(pipe.wstring().c_str(), GENERIC_READ | GENERIC_WRITE, 7, nullptr, OPEN_EXISTING, 0, nullptr);
+        if (handle != INVALID_HANDLE_VALUE) {
+            std::this_thread::sleep_for(std::chrono::seconds(1));
+            CloseHandle(handle);
+        }
+#else
+        int fd = ::open(pipe.c_str(), O_RDWR | O_NONBLOCK);
+        if (fd >= 0) {
+            std::this_thread::sleep_for(std::chrono::seconds(1));
+            ::close(fd);
+        }
+#endif
+    }
+
+    std::mutex mMutex;
+    std::condition_variable mEnded;
+    bool mDone = false, mReleased = false;
+    std::thread mWatch;
+};
+
 const std::string kOK = "000 (OK)";
 const std::string kBadFileName = "-008 (Incorrect parameters - fileName)";
+const std::string kUnknownError = "-099 (Unknown Error)";
 
 }  // namespace
 
@@ -259,6 +340,33 @@ TEST_F(ShellFunctionTest, ALinkAtTheOutputNameIsRefused)
     EXPECT_FALSE(fs::exists(root / "ran"));
     EXPECT_EQ(ReadFile(root / "victim.txt"), "precious");
     EXPECT_TRUE(fs::is_symlink(fs::symlink_status(temp / "planted.tmp")));
+    // nor is the link followed when the output is read back
+    EXPECT_EQ(ShellResult("planted"), Outcome("(none)", kUnknownError));
+}
+
+TEST_F(ShellFunctionTest, AnotherUsersFileAtTheOutputNameIsNeitherWrittenNorRead)
+{
+    if (!PlantOthersFile("planted.tmp", "theirs"))
+        GTEST_SKIP() << "needs a file of another user's (the tests run as root)";
+    EXPECT_EQ(Shell(MakeFolder("ran"), 0, "planted"), Outcome("(none)", kUnknownError));
+    EXPECT_EQ(Shell("echo secret", 500, "planted"), Outcome("(none)", kUnknownError));
+    EXPECT_EQ(ShellResult("planted"), Outcome("(none)", kUnknownError));
+    EXPECT_FALSE(fs::exists(root / "ran"));
+    EXPECT_EQ(ReadFile(temp / "planted.tmp"), "theirs");
+    EXPECT_TRUE(LogHas("[error] - Cannot read the output file "));
+}
+
+TEST_F(ShellFunctionTest, APipeAtTheOutputNameIsNeverWaitedOn)
+{
+    if (RunUnixScript("mkfifo pipe.tmp", temp, root / "unix.txt") != 0)
+        GTEST_SKIP() << "needs a named pipe";
+    PipeGuard guard(temp / "pipe.tmp");
+    const Outcome run = Shell(MakeFolder("ran"), 0, "pipe");
+    const Outcome read = ShellResult("pipe");
+    ASSERT_TRUE(guard.Ended()) << "a call waited on the pipe";
+    EXPECT_EQ(run, Outcome("(none)", kUnknownError));
+    EXPECT_EQ(read, Outcome("(none)", kUnknownError));
+    EXPECT_FALSE(fs::exists(root / "ran"));
 }
 
 #ifndef _WIN32

@@ -242,6 +242,49 @@ TEST_F(TextFileFunctionTest, OverwritingReplacesTheWholeFileAndLeavesNothingBesi
     EXPECT_EQ(OtherItems(home / "w", {"a.txt"}), std::vector<std::string>());
 }
 
+TEST_F(TextFileFunctionTest, OverwritingWritesTheFileEveryNameLeadsTo)
+{
+    fs::create_directory(home / "w");
+    WriteBytes("w/a.txt", "the old text");
+    std::error_code error;
+    fs::create_hard_link(home / "w/a.txt", home / "w/b.txt", error);
+    if (error)
+        GTEST_SKIP() << "no second name for a file here: " << error.message();
+    for (const std::string& text : {"new", "a new text longer than the old one"}) {
+        EXPECT_EQ(Write(text, "w/a.txt", "overwrite").text, "000 (OK)");
+        EXPECT_EQ(Bytes("w/a.txt"), text);
+        EXPECT_EQ(Bytes("w/b.txt"), text);
+    }
+    EXPECT_EQ(OtherItems(home / "w", {"a.txt", "b.txt"}), std::vector<std::string>());
+}
+
+TEST_F(TextFileFunctionTest, OverwritingKeepsWhatTheFileIsBesidesItsText)
+{
+    WriteBytes("kept.txt", "the old text");
+    const struct {
+        std::string word;
+        kshost::Value value;
+        bool macOSBuild;  // only the macOS build has the attribute, or can set it (wine cannot)
+    } attributes[] = {
+        {"hidden", kshost::Value::Text("1"), false},
+        {"tag", kshost::Value::Text("Red"), true},
+        {"created", kshost::Value::TimeStamp("1/15/2024 9:30:05"), true},
+    };
+    std::vector<std::pair<std::string, std::string>> before;
+    for (const auto& a : attributes) {
+        if (a.macOSBuild && IsWindowsBuild())
+            continue;
+        kshost::CallResult set = host->Call("Kestr_SetAttribute", {kshost::Value::Text(Path("kept.txt")),
+                                                                   kshost::Value::Text(a.word), a.value});
+        ASSERT_EQ(set.text, "000 (OK)\r") << a.word;
+        before.emplace_back(a.word, Call("Kestr_GetAttribute", {Path("kept.txt"), a.word}).text);
+    }
+    EXPECT_EQ(Write("new", "kept.txt", "overwrite").text, "000 (OK)");
+    EXPECT_EQ(Bytes("kept.txt"), "new");
+    for (const auto& [word, value] : before)
+        EXPECT_EQ(Call("Kestr_GetAttribute", {Path("kept.txt"), word}).text, value) << word;
+}
+
 TEST_F(TextFileFunctionTest, OverwritingAReadOnlyFileIsRefusedAndKeepsIt)
 {
     WriteBytes("locked.txt", "kept");
@@ -307,20 +350,30 @@ bool UnderFileSizeLimit(const std::function<void()>& work)
 
 TEST_F(TextFileFunctionTest, AWriteThatFailsPartWayKeepsTheOldText)
 {
-    for (const char* control : {"overwrite", "append", "appendLine"}) {
-        SCOPED_TRACE(control);
+    const struct {
+        const char* control;
+        bool secondName;  // a file with a second name is written in place
+    } cases[] = {{"overwrite", false}, {"append", false}, {"appendLine", false}, {"overwrite", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.control) + (c.secondName ? " with a second name" : ""));
+        fs::remove(home / "b.txt");
         WriteBytes("a.txt", "the old text");
+        std::error_code error;
+        if (c.secondName)
+            fs::create_hard_link(home / "a.txt", home / "b.txt", error);
+        if (error)
+            GTEST_SKIP() << "no second name for a file here: " << error.message();
         kshost::CallResult r, fresh;
         bool limited = UnderFileSizeLimit([&] {
-            r = Write(std::string(100000, 'n'), "a.txt", control);
-            fresh = Write(std::string(100000, 'n'), "new.txt", control);
+            r = Write(std::string(100000, 'n'), "a.txt", c.control);
+            fresh = Write(std::string(100000, 'n'), "new.txt", c.control);
         });
         if (!limited)
             GTEST_SKIP() << "no file-size limit here";
         EXPECT_EQ(r.text, "-052 (Failed to open file)");
         EXPECT_EQ(fresh.text, "-052 (Failed to open file)");
         EXPECT_EQ(Bytes("a.txt"), "the old text");
-        EXPECT_EQ(OtherItems(home, {"a.txt", "Documents"}), std::vector<std::string>());
+        EXPECT_EQ(OtherItems(home, {"a.txt", "b.txt", "Documents"}), std::vector<std::string>());
     }
 }
 

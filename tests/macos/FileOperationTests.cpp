@@ -1,10 +1,15 @@
-// Copying, deleting and trashing items, with the error codes a Mac gives.
+// Copying, deleting and trashing items, with the error codes a Mac gives; reading a whole file,
+// and replacing one by a whole new one that keeps what it is.
 #include <pwd.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <vector>
 
+#include "KSErrorCodes.h"
 #include "KSFreedesktopTrash.h"
 #include "KSUnprivileged.h"
 #include "MacTestSupport.h"
@@ -163,4 +168,60 @@ TEST(MacItemNames, NamesTheSystemRefuses)
     // 128 two-byte characters are 256 bytes
     EXPECT_FALSE(SystemRefusesName(std::wstring(127, L'\u00e9')));
     EXPECT_TRUE(SystemRefusesName(std::wstring(128, L'\u00e9')));
+}
+
+TEST_F(FileOperationTest, ReadsAWholeRegularFileAndNothingElse)
+{
+    ASSERT_EQ(::mkfifo(Path("pipe").c_str(), 0600), 0);
+    fs::create_symlink("/dev/zero", Path("zero"));
+    const std::string big(300000, 'k');
+    const struct {
+        fs::path path;
+        short answer;
+        std::string bytes;
+    } cases[] = {
+        {MakeFile("a.txt", std::string("abc\r\n\0\xFF", 7)), kserr::kNoError, std::string("abc\r\n\0\xFF", 7)},
+        {MakeFile("big.txt", big), kserr::kNoError, big},
+        {MakeFile("empty.txt", ""), kserr::kNoError, ""},
+        {Path("missing.txt"), kserr::kFailedToOpenFile, ""},
+        {Path("pipe"), kserr::kFailedToOpenFile, ""},  // no writer: it would wait for one
+        {Path("zero"), kserr::kFailedToOpenFile, ""},  // it would never end
+        {MakeFolder("folder"), kserr::kFailedToOpenFile, ""},
+    };
+    for (const auto& c : cases) {
+        KSFileBytes bytes;
+        std::vector<size_t> parts;
+        EXPECT_EQ(ReadRegularFile(Wide(c.path), bytes, [&](const char*, size_t count) { parts.push_back(count); }),
+                  c.answer)
+            << c.path;
+        EXPECT_EQ(std::string(bytes.data ? bytes.data.get() : "", bytes.size), c.bytes) << c.path;
+        // told of every part, the last being the whole
+        EXPECT_EQ(parts.empty() ? 0 : parts.back(), c.bytes.size()) << c.path;
+        EXPECT_TRUE(std::is_sorted(parts.begin(), parts.end())) << c.path;
+    }
+}
+
+TEST_F(FileOperationTest, AFileIsReplacedKeepingWhatItIsOnlyWhenItStaysItself)
+{
+    const fs::path file = MakeFile("a.txt", "the old text"), replacement = MakeFile("new.tmp", "new");
+    ::chmod(file.c_str(), 0640);
+    ASSERT_EQ(::lsetxattr(file.c_str(), "user.kestrune.tags", "Red", 3, 0), 0);
+    ASSERT_TRUE(FileReplaceableKeepingIdentity(Wide(file)));
+    EXPECT_EQ(ReplaceFileKeepingIdentity(Wide(file), Wide(replacement)), kserr::kNoError);
+    EXPECT_EQ(ReadText(file), "new");
+    EXPECT_FALSE(fs::exists(replacement));
+    struct stat status;
+    ASSERT_EQ(::stat(file.c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 07777, 0640u);
+    char tags[16] = {};
+    EXPECT_EQ(::lgetxattr(file.c_str(), "user.kestrune.tags", tags, sizeof tags), 3);
+    EXPECT_EQ(std::string(tags), "Red");
+
+    // a second name would keep the old text
+    const fs::path other = MakeFile("new2.tmp", "newer");
+    fs::create_hard_link(file, Path("b.txt"));
+    EXPECT_FALSE(FileReplaceableKeepingIdentity(Wide(file)));
+    EXPECT_EQ(ReplaceFileKeepingIdentity(Wide(file), Wide(other)), kserr::kNotSupported);
+    EXPECT_EQ(ReadText(Path("b.txt")), "new");
+    EXPECT_TRUE(fs::exists(other));
 }

@@ -13,8 +13,11 @@
 #include <windows.h>
 #include <psapi.h>
 #else
+#include <fcntl.h>
 #include <pwd.h>
 #include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #endif
 
@@ -222,6 +225,90 @@ HeldFile::~HeldFile()
     if (mHandle)
         CloseHandle(mHandle);
 #endif
+}
+
+#if defined(_WIN32)
+StartedProgram::StartedProgram(const std::filesystem::path& program, const std::vector<std::string>& arguments)
+{
+    std::wstring line = L"\"" + program.wstring() + L"\"";
+    for (const std::string& argument : arguments)
+        line += L" \"" + std::filesystem::path(argument).wstring() + L"\"";
+    SECURITY_ATTRIBUTES inherited{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+    HANDLE nothing = CreateFileW(L"NUL", GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherited, OPEN_EXISTING,
+                                 0, nullptr);
+    STARTUPINFOW startup{};
+    startup.cb = sizeof(startup);
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+    startup.hStdOutput = startup.hStdError = nothing;
+    PROCESS_INFORMATION process{};
+    if (CreateProcessW(nullptr, &line[0], nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &process)) {
+        CloseHandle(process.hThread);
+        mProcess = reinterpret_cast<intptr_t>(process.hProcess);
+    }
+    if (nothing != INVALID_HANDLE_VALUE)
+        CloseHandle(nothing);
+}
+
+bool StartedProgram::Running()
+{
+    return mProcess != 0 && WaitForSingleObject(reinterpret_cast<HANDLE>(mProcess), 0) == WAIT_TIMEOUT;
+}
+
+void StartedProgram::Kill()
+{
+    if (mProcess == 0)
+        return;
+    HANDLE process = reinterpret_cast<HANDLE>(mProcess);
+    TerminateProcess(process, 137);
+    WaitForSingleObject(process, INFINITE);
+    CloseHandle(process);
+    mProcess = 0;
+}
+#else
+StartedProgram::StartedProgram(const std::filesystem::path& program, const std::vector<std::string>& arguments)
+{
+    std::vector<std::string> words{program.string()};
+    words.insert(words.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv;
+    for (std::string& word : words)
+        argv.push_back(&word[0]);
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    pid_t pid = 0;
+    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0)
+        mProcess = pid;
+    posix_spawn_file_actions_destroy(&actions);
+}
+
+bool StartedProgram::Running()
+{
+    if (mProcess == 0)
+        return false;
+    int status = 0;
+    if (::waitpid(static_cast<pid_t>(mProcess), &status, WNOHANG) == 0)
+        return true;
+    mProcess = 0;
+    return false;
+}
+
+void StartedProgram::Kill()
+{
+    if (mProcess == 0)
+        return;
+    ::kill(static_cast<pid_t>(mProcess), SIGKILL);
+    int status = 0;
+    ::waitpid(static_cast<pid_t>(mProcess), &status, 0);
+    mProcess = 0;
+}
+#endif
+
+StartedProgram::~StartedProgram()
+{
+    Kill();
 }
 
 bool ProcessEnds(int pid, int milliseconds)

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 // The platform name and the line end of the function registry's texts of the build under test.
 extern const char* const kPlatformName;
@@ -68,6 +69,24 @@ public:
 
 private:
     void* mHandle = nullptr;
+};
+
+// A program started with its arguments, its output thrown away, which the test may end at once as
+// kill -9 does (TerminateProcess on Windows). The destructor ends it when it still runs.
+class StartedProgram {
+public:
+    StartedProgram(const std::filesystem::path& program, const std::vector<std::string>& arguments);
+    ~StartedProgram();
+    StartedProgram(const StartedProgram&) = delete;
+    StartedProgram& operator=(const StartedProgram&) = delete;
+    bool Started() const { return mProcess != 0; }
+    // False once the program has ended (it is then reaped).
+    bool Running();
+    // Ends the program at once and reaps it.
+    void Kill();
+
+private:
+    intptr_t mProcess = 0;  // the process id, or its handle on Windows
 };
 
 // Whether the process `pid` has ended (and been reaped) within `milliseconds`.

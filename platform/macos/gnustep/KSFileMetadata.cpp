@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cmath>
@@ -74,7 +75,74 @@ std::string BaseName(const std::string& path)
     return path.substr(start, end + 1 - start);
 }
 
+// The names of the item's extended attributes.
+int AttributeNames(const std::string& path, std::vector<std::string>& names)
+{
+    ssize_t size = ::llistxattr(path.c_str(), nullptr, 0);
+    if (size < 0)
+        return errno == ENOTSUP ? 0 : errno;  // a file system without them
+    std::string list(static_cast<size_t>(size), '\0');
+    size = ::llistxattr(path.c_str(), list.data(), list.size());
+    if (size < 0)
+        return errno;
+    list.resize(static_cast<size_t>(size));
+    for (std::string::size_type start = 0; start < list.size();) {
+        std::string::size_type end = list.find('\0', start);
+        if (end == std::string::npos)
+            end = list.size();
+        if (end > start)
+            names.push_back(list.substr(start, end - start));
+        start = end + 1;
+    }
+    return 0;
+}
+
+int CopyAttributes(const std::string& from, const std::string& to)
+{
+    std::vector<std::string> names;
+    if (int error = AttributeNames(from, names))
+        return error;
+    for (const std::string& name : names) {
+        std::string value;
+        if (int error = ReadAttribute(from, name.c_str(), value))
+            return error;
+        if (int error = WriteAttribute(to, name.c_str(), value))
+            return error;
+    }
+    return 0;
+}
+
+// A birth time the file system keeps becomes the creation date `to` shows; a creation date that was
+// set travels with the attributes.
+int KeepBirthTime(const std::string& from, const std::string& to)
+{
+    std::string stored;
+    if (ReadAttribute(from, kCreationAttribute, stored) == 0)
+        return 0;
+    struct statx info;
+    if (::statx(AT_FDCWD, from.c_str(), AT_SYMLINK_NOFOLLOW, STATX_BTIME, &info) != 0)
+        return errno;
+    if (!(info.stx_mask & STATX_BTIME))
+        return 0;  // the creation date is the modification date, of either
+    return SetItemDate(to, ItemDate::kCreation, Seconds(info.stx_btime));
+}
+
 }  // namespace
+
+int TakeOverMetadata(const std::string& from, const std::string& to)
+{
+    struct stat old, fresh;
+    if (::lstat(from.c_str(), &old) != 0 || ::lstat(to.c_str(), &fresh) != 0)
+        return errno;
+    // the group first: a change of group may take away the set-id bits
+    if (fresh.st_gid != old.st_gid && ::lchown(to.c_str(), static_cast<uid_t>(-1), old.st_gid) != 0)
+        return errno;
+    if (::chmod(to.c_str(), old.st_mode & 07777) != 0)
+        return errno;
+    if (int error = CopyAttributes(from, to))
+        return error;
+    return KeepBirthTime(from, to);
+}
 
 int CheckItem(const std::string& path)
 {

@@ -32,4 +32,9 @@ int SetTags(const std::string& path, const std::vector<std::string>& tags);
 int SetImmutable(const std::string& path, bool immutable);
 bool IsImmutable(const std::string& path);
 
+// Gives `to` what the item `from` is besides its content and its name, as a Mac keeps it on
+// replacing an item: its group, permissions, extended attributes (the flags and tags above among
+// them) and its creation date. 0, or the errno value of the first thing that could not be given.
+int TakeOverMetadata(const std::string& from, const std::string& to);
+
 }  // namespace ksgnustep

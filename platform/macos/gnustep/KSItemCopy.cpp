@@ -94,11 +94,19 @@ int CopyBytes(int in, int out, FileAccess& failedAccess)
     }
 }
 
-int CopyFile(const std::string& source, const std::string& destination, const struct stat& st, FileAccess& failedAccess)
+// The source is opened without waiting (which changes nothing for a regular file's reads) and
+// without following a link, and read only when it is still the regular file it was: a pipe put in
+// its place would wait for a writer.
+int CopyFile(const std::string& source, const std::string& destination, FileAccess& failedAccess)
 {
-    Descriptor in(::open(source.c_str(), O_RDONLY));
-    if (in.fd < 0)
+    Descriptor in(::open(source.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    struct stat st;
+    if (in.fd < 0 || ::fstat(in.fd, &st) != 0)
         return Failed(FileAccess::kRead, failedAccess);
+    if (!S_ISREG(st.st_mode)) {
+        failedAccess = FileAccess::kRead;
+        return ENOTSUP;
+    }
     Descriptor out(::open(destination.c_str(), O_WRONLY | O_CREAT | O_EXCL, st.st_mode & 07777));
     if (out.fd < 0)
         return Failed(FileAccess::kWrite, failedAccess);
@@ -149,7 +157,7 @@ int CopyItem(const std::string& source, const std::string& destination, FileAcce
     if (S_ISDIR(st.st_mode))
         return CopyFolder(source, destination, st, failedAccess);
     if (S_ISREG(st.st_mode))
-        return CopyFile(source, destination, st, failedAccess);
+        return CopyFile(source, destination, failedAccess);
     failedAccess = FileAccess::kRead;
     return ENOTSUP;
 }

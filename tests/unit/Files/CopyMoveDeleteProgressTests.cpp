@@ -187,6 +187,9 @@ TEST_F(CopyMoveDeleteProgress, DeleteAsksOnceForTheWholeList)
     MakeFile(dir / "a.txt");
     MakeFile(dir / "b.txt");
     fake::On("DisplayDialog").answer = 1;
+    // asked, the system's own delete would confirm too
+    fake::On("FileDelete").answer = 0;
+    fake::On("FileMoveToTrash").answer = 0;
     bool set = false;
     Run(Kestr_Delete, 206, {P("a.txt") + "\r" + P("b.txt"), "eraseAsk"}, set);
     std::vector<fake::Call> alerts = fake::CallsOf("DisplayDialog");

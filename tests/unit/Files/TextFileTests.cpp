@@ -89,6 +89,59 @@ TEST_F(TextFileTest, WideEncodingsKeepTheirCharacters)
     EXPECT_EQ(Read(utf32, "UTF-32"), "a\nb");
 }
 
+// The bytes of UTF-16 units, little-endian or big-endian.
+static std::string UnitBytes(const std::u16string& units, bool bigEndian = false)
+{
+    std::string bytes;
+    for (char16_t unit : units) {
+        const char low = static_cast<char>(unit & 0xFF), high = static_cast<char>(unit >> 8);
+        bytes += bigEndian ? high : low;
+        bytes += bigEndian ? low : high;
+    }
+    return bytes;
+}
+
+TEST_F(TextFileTest, TheTextAsTheHostTakesIt)
+{
+    const std::u16string smile = u"\U0001F600";
+    const struct {
+        std::string bytes, encoding;
+        bool units;         // the text stays in the file's UTF-16 units
+        std::string whole;  // in UTF-8
+        size_t beforeZero;  // units or bytes before the first zero character
+        bool valid;
+    } cases[] = {
+        {UnitBytes(u"\uFEFFa\r\nb"), "UTF-16", true, "a\nb\n", 4, true},
+        {UnitBytes(u"\uFEFFa\rb", true), "UTF-16", true, "a\nb", 3, true},
+        {UnitBytes(std::u16string(u"\uFEFFa\0b", 4)), "UTF-16", true, std::string("a\0b", 3), 1, true},
+        // a pair across the blocks the units are looked at in
+        {UnitBytes(u"\uFEFF" + std::u16string(31, u'a') + smile), "UTF-16", true,
+         std::string(31, 'a') + "\xF0\x9F\x98\x80", 33, true},
+        {UnitBytes(u"\uFEFFab"), "UTF-16LE", true, "\xEF\xBB\xBF" "ab", 3, true},
+        {UnitBytes(u"a\r\n", true), "UTF-16BE", true, "a\n", 2, true},
+        // what the converter refuses: a surrogate out of its pair, a mark alone, an odd count
+        {UnitBytes(u"\uFEFFa\xD800"), "UTF-16", false, "", 0, false},
+        {UnitBytes(u"\uFEFF"), "UTF-16", false, "", 0, false},
+        {UnitBytes(u"\uFEFFa") + "b", "UTF-16", false, "", 0, false},
+        {std::string("a\r\nb\0c\r\n", 8), "UTF-8", false, std::string("a\nb\0c\n", 6), 3, true},
+        {"a\r\nb", "UTF-8", false, "a\nb\n", 4, true},
+    };
+    for (const auto& c : cases) {
+        KSFileBytes bytes;
+        bytes.size = c.bytes.size();
+        bytes.data.reset(new char[c.bytes.size()], std::default_delete<char[]>());
+        std::copy(c.bytes.begin(), c.bytes.end(), bytes.data.get());
+        KSFileText text = TextOfFileBytes(bytes, c.encoding);
+        SCOPED_TRACE(c.encoding + " " + c.whole);
+        EXPECT_EQ(text.InUnits(), c.units);
+        EXPECT_EQ(text.IsValid(), c.valid);
+        if (!c.valid)
+            continue;
+        EXPECT_EQ(text.AsUTF8(), c.whole);
+        EXPECT_EQ(text.LengthBeforeZero(), c.beforeZero);
+    }
+}
+
 TEST_F(TextFileTest, EmptyMissingAndFolders)
 {
     EXPECT_EQ(Read("", "UTF-8"), "");
