@@ -293,6 +293,7 @@ KS_EXTERNAL_FUNCTION(Kestr_Unzip)
         }
         std::u16string text = WideToUnits(status + L"\r");
         lists.AppendReport(text);
+        lists.Clear();  // read by no one else: every run clears them first
         SetResult(text.data(), text.size(), result);
         call.Set(code, status);
         RecordLastError(code, std::move(text));
