@@ -1,25 +1,31 @@
-// Zips and unzips a generated tree of about 500 MB (compressible text and incompressible data,
-// half of each, files from 4 KB to 4 MB) with Kestr_Zip and Kestr_Unzip through the host library in
-// this process, and with Info-ZIP `zip -r -6` and `unzip`, in the same run; prints the times and
-// their ratios. Both zip at deflate level 6 ("normalCompression"); both unzip the same archive (the
-// one Info-ZIP made). Each round alternates which tool goes first; the medians are compared.
-// Then many small files: an Info-ZIP archive of 100,000 files of 1 KB in 100 folders, unzipped by
-// Kestr_Unzip and by `unzip`, each in a process of its own, with their times and peak memory (ours
-// above what the started plug-in held before the call, theirs the whole process's); once with the
-// plug-in's log on (a line per entry, to the log file and the standard error) and once off.
-//   build/bench/archive_bench [rounds] [folder] [small]   (default 3 rounds, in the system's
+// Many small files first: an Info-ZIP archive of 100,000 files of 1 KB in 100 folders, unzipped in
+// each round, one way after the other (each round starting with another), by `unzip -q`, by the
+// command-line host as a whole process (log on, as by default; its output and the log's copy on the
+// standard error thrown away), by Kestr_Unzip through the host library in a child process with the
+// log on and off (the call's own time, and the memory it added to what the started plug-in held),
+// and the host's start-up alone. It prints each way's median, least and most time and peak memory,
+// the median of the rounds' ratios to `unzip -q`, and the peaks against the report in UTF-16.
+// Then a generated tree of about 500 MB (compressible text and incompressible data, half of each,
+// files from 4 KB to 4 MB), zipped and unzipped with Kestr_Zip and Kestr_Unzip through the host
+// library in this process and with Info-ZIP `zip -r -6` and `unzip`, each round alternating which
+// goes first; both zip at deflate level 6 ("normalCompression"), both unzip the same archive (the
+// one Info-ZIP made); the medians (least-most) and their ratios.
+//   build/bench/archive_bench [rounds] [folder] [small]   (default 5 rounds, in the system's
 //   temporary folder; "small": only the many small files; bench it on tmpfs, e.g. /dev/shm)
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iostream>
 #include <random>
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -91,10 +97,19 @@ std::pair<int, uint64_t> Contents(const fs::path& folder)
     return contents;
 }
 
+// The least and most wall time of the runs, as "(least-most)".
+std::string Spread(const std::vector<Times>& runs)
+{
+    auto [least, most] = std::minmax_element(runs.begin(), runs.end(),
+                                             [](const Times& a, const Times& b) { return a.wall < b.wall; });
+    return "(" + std::to_string(least->wall) + "-" + std::to_string(most->wall) + ")";
+}
+
 void Print(const char* what, const std::vector<Times>& ours, const std::vector<Times>& theirs, const char* tool)
 {
     const double our = Median(ours, &Times::wall), their = Median(theirs, &Times::wall);
-    std::cout << what << ": " << tool << " " << their << " s, Kestr_" << what << " " << our << " s, ratio "
+    std::cout << what << ": " << tool << " " << their << " s " << Spread(theirs) << ", Kestr_" << what << " " << our
+              << " s " << Spread(ours) << ", ratio "
               << our / their << " (target <= 1.0); processor time " << Median(theirs, &Times::processor) << " s vs "
               << Median(ours, &Times::processor) << " s, ratio "
               << Median(ours, &Times::processor) / Median(theirs, &Times::processor) << "\n";
@@ -103,10 +118,12 @@ void Print(const char* what, const std::vector<Times>& ours, const std::vector<T
 const int kSmallFiles = 100000;
 const size_t kSmallFileBytes = 1000;
 
-// One unzip of the small files: its time and peak memory in kilobytes.
+// One unzip of the small files: its time and peak memory in kilobytes; for ours also the UTF-16
+// units of its answer (the report).
 struct Measured {
     double seconds = 0;
     long peakKilobytes = 0;
+    size_t answerUnits = 0;
 };
 
 long ResidentKilobytes()
@@ -117,31 +134,57 @@ long ResidentKilobytes()
     return resident * (sysconf(_SC_PAGESIZE) / 1024);
 }
 
-// Kestr_Unzip in a child process that starts the plug-in first (and switches its log off when
-// `logOff`: every entry is a log line).
+// The UTF-16 units of a UTF-8 text.
+size_t Utf16Units(const std::string& utf8)
+{
+    size_t units = 0;
+    for (unsigned char c : utf8)
+        units += (c & 0xc0) != 0x80 ? ((c & 0xf8) == 0xf0 ? 2 : 1) : 0;
+    return units;
+}
+
+// Kestr_Unzip through the host library, in this program started afresh ("--unzip-child"): the
+// plug-in is started first (its log switched off when `logOff`: every entry is a log line), then
+// the call's own time and the memory it added to what the started plug-in held go to `channel`.
+int UnzipChild(const fs::path& base, const std::string& archive, const fs::path& out, bool logOff, int channel)
+{
+    // the log's copy on the standard error goes where the whole process's goes
+    const int quiet = open("/dev/null", O_WRONLY);
+    dup2(quiet, STDOUT_FILENO);
+    dup2(quiet, STDERR_FILENO);
+    kshost::Host host{kshost::HostOptions()};
+    if (!StartPlugin(host, base / "home"))
+        return 1;
+    if (logOff)
+        host.Call("Kestr_SetupLog", {kshost::Value::Text("off")});
+    const long before = ResidentKilobytes();
+    const auto start = std::chrono::steady_clock::now();
+    const kshost::CallResult answer =
+        host.Call("Kestr_Unzip", {kshost::Value::Text(archive), kshost::Value::Text(out.string())});
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    struct rusage usage {};
+    getrusage(RUSAGE_SELF, &usage);
+    const Measured measured{seconds, usage.ru_maxrss - before, Utf16Units(answer.text)};
+    if (answer.text.rfind("000 (OK)", 0) != 0)
+        return 1;
+    host.Shutdown();
+    return write(channel, &measured, sizeof measured) == static_cast<ssize_t>(sizeof measured) ? 0 : 1;
+}
+
 Measured OursInChild(const fs::path& base, const std::string& archive, const fs::path& out, bool logOff)
 {
     int channel[2];
     if (pipe(channel) != 0)
         std::exit(1);
-    std::cout << std::flush;  // the child would write what is buffered again
+    ::sync();
+    std::cout << std::flush;
     const pid_t child = fork();
     if (child == 0) {
         close(channel[0]);
-        kshost::Host host{kshost::HostOptions()};
-        if (!StartPlugin(host, base / "home"))
-            _exit(1);
-        if (logOff)
-            host.Call("Kestr_SetupLog", {kshost::Value::Text("off")});
-        const long before = ResidentKilobytes();
-        const Times times = TimedCall(host, "Kestr_Unzip", {archive, out.string()});
-        struct rusage usage {};
-        getrusage(RUSAGE_SELF, &usage);
-        const Measured measured{times.wall, usage.ru_maxrss - before};
-        host.Shutdown();
-        if (write(channel[1], &measured, sizeof measured) != static_cast<ssize_t>(sizeof measured))
-            _exit(1);
-        _exit(0);
+        const std::string fd = std::to_string(channel[1]);
+        execl("/proc/self/exe", "archive_bench", "--unzip-child", base.c_str(), archive.c_str(), out.c_str(),
+              logOff ? "off" : "on", fd.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
     }
     close(channel[1]);
     Measured measured;
@@ -152,23 +195,75 @@ Measured OursInChild(const fs::path& base, const std::string& archive, const fs:
     return measured;
 }
 
-// `unzip` as a child of its own.
-Measured TheirsInChild(const std::string& archive, const fs::path& out)
+// A command as a process of its own, its output thrown away: its time and peak memory.
+Measured Process(const std::string& command)
 {
     ::sync();
     std::cout << std::flush;
     const auto start = std::chrono::steady_clock::now();
     const pid_t child = fork();
     if (child == 0) {
-        execlp("unzip", "unzip", "-q", archive.c_str(), "-d", out.string().c_str(), static_cast<char*>(nullptr));
+        const int quiet = open("/dev/null", O_WRONLY);
+        dup2(quiet, STDOUT_FILENO);
+        dup2(quiet, STDERR_FILENO);
+        execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
         _exit(127);
     }
     int status = 0;
     struct rusage usage {};
     wait4(child, &status, 0, &usage);
-    if (status != 0)
-        std::cout << "unzip failed\n";
-    return {std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), usage.ru_maxrss};
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        std::cout << "failed: " << command << "\n";
+    return {std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), usage.ru_maxrss, 0};
+}
+
+// One way of unzipping the small files, and its runs.
+struct Way {
+    std::string name;
+    std::function<Measured(const fs::path& out)> run;
+    std::vector<Measured> runs;
+};
+
+double Median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+std::vector<double> Field(const Way& way, double (*field)(const Measured&))
+{
+    std::vector<double> values;
+    for (const Measured& run : way.runs)
+        values.push_back(field(run));
+    return values;
+}
+
+double Seconds(const Measured& run)
+{
+    return run.seconds;
+}
+
+double Megabytes(const Measured& run)
+{
+    return run.peakKilobytes / 1024.0;
+}
+
+// The median and the least and most of the values.
+void PrintSpread(const char* format, const std::vector<double>& values)
+{
+    std::printf(format, Median(values), *std::min_element(values.begin(), values.end()),
+                *std::max_element(values.begin(), values.end()));
+}
+
+// The median, round by round, of a way's time over the reference's.
+void PrintRatio(const Way& way, const Way& reference, const char* target)
+{
+    std::vector<double> ratios;
+    for (size_t i = 0; i < way.runs.size(); ++i)
+        ratios.push_back(way.runs[i].seconds / reference.runs[i].seconds);
+    std::printf("  %-46s", (way.name + " / " + reference.name).c_str());
+    PrintSpread("%6.2fx (%.2f-%.2f)", ratios);
+    std::printf("  target <= %s\n", target);
 }
 
 void ManySmallFiles(const fs::path& base, int rounds)
@@ -188,38 +283,53 @@ void ManySmallFiles(const fs::path& base, int rounds)
         0)
         std::cout << "zip failed\n";
     std::cout << " zipped\n";
-    for (const bool logOff : {false, true}) {
-        std::vector<Times> ours, theirs;
-        std::vector<long> ourPeaks, theirPeaks;
-        const char* log = logOff ? " (log off)" : " (log on)";
-        for (int round = 0; round < rounds; ++round) {
-            const fs::path ourFolder = base / "small-by-plugin", theirFolder = base / "small-by-unzip";
-            Measured our, their;
-            auto runOurs = [&] { our = OursInChild(base, archive, ourFolder, logOff); };
-            auto runTheirs = [&] { their = TheirsInChild(archive, theirFolder); };
-            round % 2 ? (runOurs(), runTheirs()) : (runTheirs(), runOurs());
-            if (Contents(ourFolder) != Contents(theirFolder) || Contents(ourFolder) != Contents(tree))
-                std::cout << "the unzipped small trees differ\n";
-            ours.push_back({our.seconds, 0});
-            theirs.push_back({their.seconds, 0});
-            ourPeaks.push_back(our.peakKilobytes);
-            theirPeaks.push_back(their.peakKilobytes);
-            std::cout << "round " << round + 1 << log << ": unzip " << their.seconds << " s, "
-                      << their.peakKilobytes / 1024 << " MB; Kestr_Unzip " << our.seconds << " s, "
-                      << our.peakKilobytes / 1024 << " MB\n";
-            fs::remove_all(ourFolder);
-            fs::remove_all(theirFolder);
+    fs::create_directories(base / "home" / "Documents");
+    const std::string host = "HOME=" + QuotedArgument((base / "home").string()) + " " +
+                             QuotedArgument(KESTRUNE_HOST_PROGRAM);
+    std::vector<Way> ways = {
+        {"unzip -q", [&](const fs::path& out) {
+             return Process("unzip -q " + QuotedArgument(archive) + " -d " + QuotedArgument(out.string()));
+         }},
+        {"kestrune-host Kestr_Unzip", [&](const fs::path& out) {
+             return Process(host + " Kestr_Unzip " + QuotedArgument(archive) + " " + QuotedArgument(out.string()));
+         }},
+        {"the call alone, log on", [&](const fs::path& out) { return OursInChild(base, archive, out, false); }},
+        {"the call alone, log off", [&](const fs::path& out) { return OursInChild(base, archive, out, true); }},
+        {"kestrune-host start-up", [&](const fs::path&) { return Process(host + " Kestr_GetVersion version"); }},
+    };
+    const std::pair<int, uint64_t> expected = Contents(tree);
+    for (int round = 0; round < rounds; ++round) {
+        // each round starts with another way
+        for (size_t k = 0; k < ways.size(); ++k) {
+            Way& way = ways[(round + k) % ways.size()];
+            const fs::path out = base / "out";
+            way.runs.push_back(way.run(out));
+            if (&way != &ways.back() && Contents(out) != expected)
+                std::cout << way.name << ": the unzipped tree differs from the tree\n";
+            fs::remove_all(out);
         }
-        std::sort(ourPeaks.begin(), ourPeaks.end());
-        std::sort(theirPeaks.begin(), theirPeaks.end());
-        const double our = Median(ours, &Times::wall), their = Median(theirs, &Times::wall);
-        const long ourPeak = ourPeaks[ourPeaks.size() / 2], theirPeak = theirPeaks[theirPeaks.size() / 2];
-        std::cout << "Unzip of " << kSmallFiles << " x " << kSmallFileBytes << " bytes" << log << ": unzip " << their
-                  << " s, Kestr_Unzip " << our << " s, ratio " << our / their << " (target <= 1.2)\n";
-        std::cout << "Unzip peak memory" << log << ": unzip " << theirPeak / 1024.0 << " MB, Kestr_Unzip "
-                  << ourPeak / 1024.0 << " MB, ratio " << static_cast<double>(ourPeak) / theirPeak
-                  << " (target <= 4)\n";
+        std::cout << "round " << round + 1 << ":";
+        for (const Way& way : ways)
+            std::cout << " " << way.name << " " << way.runs.back().seconds << " s;";
+        std::cout << std::endl;
     }
+    std::printf("\nUnzip of %d x %zu bytes, %d rounds interleaved: median (least-most)\n", kSmallFiles, kSmallFileBytes,
+                rounds);
+    for (const Way& way : ways) {
+        std::printf("  %-46s", way.name.c_str());
+        PrintSpread("%7.3f s (%.3f-%.3f)", Field(way, Seconds));
+        PrintSpread("  peak %6.1f MB (%.1f-%.1f)\n", Field(way, Megabytes));
+    }
+    PrintRatio(ways[1], ways[0], "1.15");
+    PrintRatio(ways[2], ways[0], "1.15");
+    PrintRatio(ways[3], ways[0], "1.15");
+    const double report = ways[2].runs.front().answerUnits * 2 / 1048576.0;
+    std::printf("  the report in UTF-16: %.1f MB; peak of the whole host process %.2fx it, the call's added memory "
+                "%.2fx it (target <= 3)\n",
+                report, Median(Field(ways[1], Megabytes)) / report, Median(Field(ways[2], Megabytes)) / report);
+    std::printf("  the host around the call (whole process less the call alone, log on): %.3f s, of which start-up "
+                "%.3f s\n",
+                Median(Field(ways[1], Seconds)) - Median(Field(ways[2], Seconds)), Median(Field(ways[4], Seconds)));
     fs::remove_all(tree);
 }
 
@@ -227,7 +337,9 @@ void ManySmallFiles(const fs::path& base, int rounds)
 
 int main(int argc, char** argv)
 {
-    const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
+    if (argc == 7 && std::string(argv[1]) == "--unzip-child")
+        return UnzipChild(argv[2], argv[3], argv[4], std::string(argv[5]) == "off", std::atoi(argv[6]));
+    const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
     const fs::path base = (argc > 2 ? fs::path(argv[2]) : fs::temp_directory_path()) /
                           ("kestrune-archive-bench-" + std::to_string(ProcessId()));
     fs::remove_all(base);

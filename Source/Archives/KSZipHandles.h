@@ -11,6 +11,7 @@
 
 class KSZipArchive {
 public:
+    KSZipArchive() : mArchive(nullptr) {}
     KSZipArchive(const std::string& path, int flags) : mArchive(zip_open(path.c_str(), flags, &mOpenError)) {}
     ~KSZipArchive() { Discard(); }
     KSZipArchive(const KSZipArchive&) = delete;
@@ -35,6 +36,12 @@ public:
             *reason = zip_error_strerror(zip_get_error(mArchive));
         Discard();
         return false;
+    }
+    // Takes over an archive opened otherwise (null for none).
+    void Adopt(zip_t* archive)
+    {
+        Discard();
+        mArchive = archive;
     }
     // Leaves the file on disk as it was (zip_discard).
     void Discard()

@@ -2,10 +2,11 @@
 
 #include <algorithm>
 #include <numeric>
-#include <string>
 
 #include <boost/filesystem/fstream.hpp>
 #include <boost/filesystem/operations.hpp>
+
+#include "KSUTF8Check.h"
 
 namespace fs = boost::filesystem;
 
@@ -19,6 +20,10 @@ constexpr uint32_t kLocalSignature = 0x04034b50;
 constexpr size_t kEndSize = 22, kEnd64LocatorSize = 20, kEnd64Size = 56, kCentralSize = 46, kLocalSize = 30;
 constexpr size_t kLongestComment = 0xffff;
 constexpr uint16_t kZip64Extra = 0x0001;
+constexpr uint16_t kAESExtra = 0x9901;
+constexpr uint16_t kAESMethod = 99;
+constexpr uint16_t kUTF8Flag = 0x0800;
+constexpr uint64_t kCountWrap = 0x10000;  // writers without Zip64 keep the low 16 bits of the count
 
 uint64_t Little(const unsigned char* bytes, size_t count)
 {
@@ -36,46 +41,48 @@ bool ReadAt(fs::ifstream& in, uint64_t offset, unsigned char* bytes, size_t coun
     return in.gcount() == static_cast<std::streamsize>(count);
 }
 
-// Where the central directory lies and how many records it holds.
+// Where a central directory lies and how many records it holds.
 struct Directory {
     uint64_t offset = 0;
     uint64_t size = 0;
     uint64_t count = 0;
+    bool zip64 = false;
 };
 
+enum class Zip64End { None, Read, Unreadable };
+
 // The Zip64 end record named by the locator just before the end record at `end`, when there is one.
-bool ReadZip64End(fs::ifstream& in, uint64_t end, Directory& directory)
+Zip64End ReadZip64End(fs::ifstream& in, uint64_t end, Directory& directory)
 {
     unsigned char locator[kEnd64LocatorSize], record[kEnd64Size];
     if (end < kEnd64LocatorSize || !ReadAt(in, end - kEnd64LocatorSize, locator, sizeof locator) ||
         Little(locator, 4) != kEnd64LocatorSignature)
-        return false;
+        return Zip64End::None;
     if (!ReadAt(in, Little(locator + 8, 8), record, sizeof record) || Little(record, 4) != kEnd64Signature)
-        return false;
-    directory = {Little(record + 48, 8), Little(record + 40, 8), Little(record + 32, 8)};
-    return true;
+        return Zip64End::Unreadable;
+    directory = {Little(record + 48, 8), Little(record + 40, 8), Little(record + 32, 8), true};
+    return Zip64End::Read;
 }
 
-// The last end record whose directory lies before it.
-bool FindDirectory(fs::ifstream& in, uint64_t fileSize, Directory& directory)
+// Every end record in the archive's tail whose directory lies before it.
+bool FindDirectories(fs::ifstream& in, uint64_t fileSize, std::vector<Directory>& directories)
 {
     const uint64_t tail = std::min<uint64_t>(fileSize, kLongestComment + kEndSize);
-    std::string bytes(static_cast<size_t>(tail), '\0');
-    if (!ReadAt(in, fileSize - tail, reinterpret_cast<unsigned char*>(&bytes[0]), bytes.size()))
+    std::vector<unsigned char> bytes(static_cast<size_t>(tail));
+    if (!ReadAt(in, fileSize - tail, bytes.data(), bytes.size()))
         return false;
-    for (size_t at = bytes.size() >= kEndSize ? bytes.size() - kEndSize + 1 : 0; at-- > 0;) {
-        const unsigned char* record = reinterpret_cast<const unsigned char*>(bytes.data()) + at;
+    for (size_t at = 0; at + kEndSize <= bytes.size(); ++at) {
+        const unsigned char* record = bytes.data() + at;
         if (Little(record, 4) != kEndSignature)
             continue;
         const uint64_t end = fileSize - tail + at;
-        Directory found{Little(record + 16, 4), Little(record + 12, 4), Little(record + 10, 2)};
-        ReadZip64End(in, end, found);
-        if (found.offset <= end && found.size <= end - found.offset) {
-            directory = found;
-            return true;
-        }
+        Directory found{Little(record + 16, 4), Little(record + 12, 4), Little(record + 10, 2), false};
+        if (ReadZip64End(in, end, found) == Zip64End::Unreadable)
+            continue;
+        if (found.offset <= end && found.size <= end - found.offset)
+            directories.push_back(found);
     }
-    return false;
+    return true;
 }
 
 // The sizes and offset a record's Zip64 extra field holds in place of its full 32-bit ones.
@@ -101,26 +108,97 @@ void ApplyZip64Extra(const unsigned char* extra, size_t length, uint64_t& size, 
     }
 }
 
-// One central record read from `in` (positioned at it): its local header's offset and stored size.
-bool ReadCentralRecord(fs::ifstream& in, uint64_t& offset, uint64_t& storedSize)
+// The library's own test of a name flagged UTF-8: printable ASCII, CR, LF and tab, and sequences of
+// a lead byte and its continuation bytes.
+bool LibraryTakesAsUTF8(const std::string& name)
 {
-    unsigned char record[kCentralSize];
-    in.read(reinterpret_cast<char*>(record), sizeof record);
-    if (in.gcount() != static_cast<std::streamsize>(sizeof record) || Little(record, 4) != kCentralSignature)
-        return false;
-    const size_t nameLength = static_cast<size_t>(Little(record + 28, 2));
-    const size_t extraLength = static_cast<size_t>(Little(record + 30, 2));
-    const size_t commentLength = static_cast<size_t>(Little(record + 32, 2));
-    std::string rest(nameLength + extraLength + commentLength, '\0');
-    in.read(&rest[0], static_cast<std::streamsize>(rest.size()));
-    if (in.gcount() != static_cast<std::streamsize>(rest.size()))
-        return false;
-    uint64_t size = Little(record + 24, 4);
-    storedSize = Little(record + 20, 4);
-    offset = Little(record + 42, 4);
-    ApplyZip64Extra(reinterpret_cast<const unsigned char*>(rest.data()) + nameLength, extraLength, size, storedSize,
-                    offset);
+    const size_t length = name.size();
+    for (size_t i = 0; i < length; ++i) {
+        const unsigned char c = static_cast<unsigned char>(name[i]);
+        if ((c > 31 && c < 128) || c == '\r' || c == '\n' || c == '\t')
+            continue;
+        size_t following;
+        if ((c & 0xe0) == 0xc0)
+            following = 1;
+        else if ((c & 0xf0) == 0xe0)
+            following = 2;
+        else if ((c & 0xf8) == 0xf0)
+            following = 3;
+        else
+            return false;
+        if (i + following >= length)
+            return false;
+        for (size_t k = 1; k <= following; ++k)
+            if ((static_cast<unsigned char>(name[i + k]) & 0xc0) != 0x80)
+                return false;
+        i += following;
+    }
     return true;
+}
+
+// The AES field the AES method needs: seven bytes, version 1 or 2, vendor "AE", strength 1 to 3.
+bool HasSoundAESField(const unsigned char* extra, size_t length)
+{
+    for (size_t at = 0; at + 4 <= length;) {
+        const uint16_t id = static_cast<uint16_t>(Little(extra + at, 2));
+        const size_t fieldSize = static_cast<size_t>(Little(extra + at + 2, 2));
+        const unsigned char* field = extra + at + 4;
+        at += 4 + fieldSize;
+        if (at > length)
+            return false;
+        if (id != kAESExtra)
+            continue;
+        const uint64_t version = Little(field, 2);
+        return fieldSize == 7 && (version == 1 || version == 2) && field[2] == 'A' && field[3] == 'E' &&
+               field[4] >= 1 && field[4] <= 3;
+    }
+    return false;
+}
+
+// One record at the start of `bytes`; its size, or 0 when it is not a whole record.
+size_t ReadRecord(const unsigned char* bytes, size_t available, uint64_t at, KSCentralRecord& record)
+{
+    if (available < kCentralSize || Little(bytes, 4) != kCentralSignature)
+        return 0;
+    const size_t nameLength = static_cast<size_t>(Little(bytes + 28, 2));
+    const size_t extraLength = static_cast<size_t>(Little(bytes + 30, 2));
+    const size_t commentLength = static_cast<size_t>(Little(bytes + 32, 2));
+    const size_t recordSize = kCentralSize + nameLength + extraLength + commentLength;
+    if (recordSize > available)
+        return 0;
+    const unsigned char* extra = bytes + kCentralSize + nameLength;
+    record.at = at;
+    record.flags = static_cast<uint16_t>(Little(bytes + 8, 2));
+    const uint16_t method = static_cast<uint16_t>(Little(bytes + 10, 2));
+    record.crc = static_cast<uint32_t>(Little(bytes + 16, 4));
+    record.storedSize = Little(bytes + 20, 4);
+    uint64_t size = Little(bytes + 24, 4), offset = Little(bytes + 42, 4);
+    ApplyZip64Extra(extra, extraLength, size, record.storedSize, offset);
+    record.range.start = offset;
+    record.name.assign(reinterpret_cast<const char*>(bytes) + kCentralSize, nameLength);
+    record.badName = (record.flags & kUTF8Flag) && !(LibraryTakesAsUTF8(record.name) && IsValidUTF8(record.name));
+    record.badAESField = method == kAESMethod && !HasSoundAESField(extra, extraLength);
+    return recordSize;
+}
+
+// The directory's records. They fill its size exactly; their number is its count, or exceeds it by
+// whole multiples of 65536 in an archive without Zip64 records.
+bool ReadRecords(fs::ifstream& in, const Directory& directory, KSZipDirectory& records)
+{
+    std::vector<unsigned char> bytes(static_cast<size_t>(directory.size));
+    if (!bytes.empty() && !ReadAt(in, directory.offset, bytes.data(), bytes.size()))
+        return false;
+    for (size_t at = 0; at < bytes.size();) {
+        KSCentralRecord record;
+        const size_t recordSize = ReadRecord(bytes.data() + at, bytes.size() - at, directory.offset + at, record);
+        if (recordSize == 0)
+            return false;
+        records.push_back(std::move(record));
+        at += recordSize;
+    }
+    const uint64_t read = records.size();
+    return read == directory.count ||
+           (!directory.zip64 && read > directory.count && (read - directory.count) % kCountWrap == 0);
 }
 
 // Local headers read in the order of their offsets, through a window of the archive.
@@ -152,51 +230,52 @@ private:
     uint64_t mLength = 0;
 };
 
-// The range from the local header at `offset` to the end of its data.
-KSEntryRange RangeOf(KSHeaderReader& local, uint64_t offset, uint64_t storedSize, uint64_t limit)
+// The range from the local header at `range.start` to the end of its data.
+void ReadRange(KSHeaderReader& local, uint64_t storedSize, uint64_t limit, KSEntryRange& range)
 {
-    KSEntryRange range;
-    range.start = offset;
+    const uint64_t offset = range.start;
     unsigned char header[kLocalSize];
     if (offset > limit || limit - offset < kLocalSize || !local.Read(offset, header, sizeof header) ||
         Little(header, 4) != kLocalSignature) {
         range.end = offset;
         range.outside = true;
-        return range;
+        return;
     }
     const uint64_t dataStart = offset + kLocalSize + Little(header + 26, 2) + Little(header + 28, 2);
     range.end = dataStart + storedSize;
     range.outside = range.end < dataStart || range.end > limit;
-    return range;
+}
+
+void ReadRanges(fs::ifstream& in, uint64_t limit, KSZipDirectory& records)
+{
+    std::vector<size_t> order(records.size());
+    std::iota(order.begin(), order.end(), size_t(0));
+    std::sort(order.begin(), order.end(),
+              [&](size_t a, size_t b) { return records[a].range.start < records[b].range.start; });
+    KSHeaderReader local(in);
+    for (size_t i : order)
+        ReadRange(local, records[i].storedSize, limit, records[i].range);
 }
 
 }  // namespace
 
-bool ReadEntryRanges(const fs::path& archive, std::vector<KSEntryRange>& ranges)
+bool ReadZipDirectories(const fs::path& archive, bool ranges, std::vector<KSZipDirectory>& directories)
 {
     boost::system::error_code error;
     const uint64_t fileSize = fs::file_size(archive, error);
     fs::ifstream in(archive, std::ios::binary);
-    Directory directory;
-    if (error || !in || !FindDirectory(in, fileSize, directory))
+    std::vector<Directory> found;
+    if (error || !in || !FindDirectories(in, fileSize, found))
         return false;
-    in.clear();
-    in.seekg(static_cast<std::streamoff>(directory.offset));
-    std::vector<std::pair<uint64_t, uint64_t>> records;  // local header offset, stored size
-    for (uint64_t i = 0; i < directory.count; ++i) {
-        uint64_t offset = 0, storedSize = 0;
-        if (!ReadCentralRecord(in, offset, storedSize))
-            return false;
-        records.emplace_back(offset, storedSize);
+    for (const Directory& directory : found) {
+        KSZipDirectory records;
+        if (!ReadRecords(in, directory, records))
+            continue;
+        if (ranges)
+            ReadRanges(in, directory.offset, records);
+        directories.push_back(std::move(records));
     }
-    std::vector<size_t> order(records.size());
-    std::iota(order.begin(), order.end(), size_t(0));
-    std::sort(order.begin(), order.end(), [&](size_t a, size_t b) { return records[a].first < records[b].first; });
-    ranges.assign(records.size(), KSEntryRange());
-    KSHeaderReader local(in);
-    for (size_t i : order)
-        ranges[i] = RangeOf(local, records[i].first, records[i].second, directory.offset);
-    return true;
+    return !directories.empty();
 }
 
 std::vector<bool> UnsoundEntries(const std::vector<KSEntryRange>& ranges)
@@ -220,4 +299,24 @@ std::vector<bool> UnsoundEntries(const std::vector<KSEntryRange>& ranges)
         any = true;
     }
     return unsound;
+}
+
+std::vector<std::pair<uint64_t, unsigned char>> AcceptablePatches(const std::vector<KSZipDirectory>& directories)
+{
+    std::vector<std::pair<uint64_t, unsigned char>> patches;
+    for (const KSZipDirectory& directory : directories) {
+        for (const KSCentralRecord& record : directory) {
+            if (record.badName)  // the flags' high byte, without the UTF-8 flag
+                patches.emplace_back(record.at + 9, static_cast<unsigned char>((record.flags & ~kUTF8Flag) >> 8));
+            if (record.badAESField) {  // the method: 0xffff
+                patches.emplace_back(record.at + 10, 0xff);
+                patches.emplace_back(record.at + 11, 0xff);
+            }
+        }
+    }
+    std::sort(patches.begin(), patches.end());
+    patches.erase(std::unique(patches.begin(), patches.end(),
+                              [](const auto& a, const auto& b) { return a.first == b.first; }),
+                  patches.end());
+    return patches;
 }

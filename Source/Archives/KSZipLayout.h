@@ -1,8 +1,11 @@
-// Where each entry's data lies in a zip archive, read from its central directory and local headers,
-// so that entries that share bytes with another, or point outside the archive, can be refused.
+// What an archive's own bytes say of its entries, read from its central directories and local
+// headers: where each entry's data lies (so that entries sharing bytes with another, or pointing
+// outside the archive, can be refused), and which records the zip library refuses to open an
+// archive over.
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include <boost/filesystem/path.hpp>
@@ -14,9 +17,32 @@ struct KSEntryRange {
     bool outside = false;  // its local header or data lies beyond the entries' part of the archive
 };
 
-// The ranges of the archive's entries in central-directory order (the library's index order);
-// false when the archive's directory cannot be read.
-bool ReadEntryRanges(const boost::filesystem::path& archive, std::vector<KSEntryRange>& ranges);
+// One record of a central directory.
+struct KSCentralRecord {
+    uint64_t at = 0;       // where the record lies in the archive
+    std::string name;      // its bytes as stored
+    uint64_t storedSize = 0;
+    uint32_t crc = 0;
+    uint16_t flags = 0;    // general purpose bits
+    // The zip library refuses to open an archive holding such a record: a name flagged UTF-8 that
+    // is not, or the AES method without a sound AES field.
+    bool badName = false;
+    bool badAESField = false;
+    KSEntryRange range;    // read only when asked for
+};
+
+// The records of one central directory, in order (the library's index order).
+using KSZipDirectory = std::vector<KSCentralRecord>;
+
+// Every central directory that an end record in the archive's last 64 KiB names and that can be
+// read whole (the library takes one of them); with `ranges`, each record's data range too. False
+// when the archive cannot be read or names none.
+bool ReadZipDirectories(const boost::filesystem::path& archive, bool ranges, std::vector<KSZipDirectory>& directories);
 
 // For each entry: its data overlaps another entry's or lies outside the archive.
 std::vector<bool> UnsoundEntries(const std::vector<KSEntryRange>& ranges);
+
+// Where a record's bytes must change for the library to open the archive over it: the UTF-8 flag
+// of a bad name taken off (the library then reads the name as code page 437), or the AES method
+// made one no library reads. Offset and new byte, in the order of the offsets.
+std::vector<std::pair<uint64_t, unsigned char>> AcceptablePatches(const std::vector<KSZipDirectory>& directories);

@@ -1,6 +1,8 @@
 #include "KSZlib.h"
 
 #include <algorithm>
+#include <optional>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -12,14 +14,16 @@
 #include "KSErrorText.h"
 #include "KSFileSystemHelpers.h"
 #include "KSHostFacts.h"
+#include "KSItemStatus.h"
 #include "KSLogger.h"
 #include "KSPathConversion.h"
 #include "KSResultListHolder.h"
 #include "KSStatusDialog.h"
 #include "KSTemporaryNames.h"
 #include "KSTexts.h"
+#include "KSUTF8Check.h"
 #include "KSZipHandles.h"
-#include "KSZipLayout.h"
+#include "KSZipReader.h"
 
 namespace fs = boost::filesystem;
 
@@ -29,6 +33,8 @@ namespace {
 constexpr const char* kCannotOpenForWriting = "can't open zip archive";
 constexpr const char* kCannotClose = "can't close zip archive";
 constexpr const char* kCannotAddFile = "Zip archive cannot read file: ";
+constexpr const char* kNotARegularFile = " (not a regular file)";
+constexpr const char* kNamedTwice = "Zip archive would hold two items named ";
 constexpr const char* kLibraryReason = "Zip library: ";
 constexpr const char* kUnzipTo = "UnZip to dir: ";
 constexpr const char* kCannotOpen = "Can't open zip archive: ";
@@ -42,6 +48,8 @@ constexpr const char* kNoPassword = "Can't read file from zip, try set encode pa
 constexpr const char* kCannotWrite = "Can't write file";
 constexpr const char* kCannotRead = "Can't read file from zip.";
 constexpr const char* kUnsoundEntry = "Entry refused, its data overlaps another entry's or lies outside the archive: ";
+constexpr const char* kBadRecord = "Entry refused, its record is one the zip library refuses or its name is not text: ";
+constexpr const char* kLeftOutOfList = "Entry left out, its record is one the zip library refuses or its name is not text: item[";
 constexpr const char* kUnreadableDirectory = "Can't read the entries' places in zip archive: ";
 constexpr const char* kNoFreeSpace = "Not enough free space to unzip into ";
 constexpr const char* kBytesDeclared = " bytes declared, ";
@@ -57,6 +65,7 @@ constexpr const wchar_t* kCannotWriteAt = L"Can't write file - ";
 constexpr const wchar_t* kNoFreeSpaceAt = L"Can't write file, not enough free space - ";
 
 constexpr size_t kCopyPiece = 256 * 1024;
+constexpr int kNamesTried = 16;  // fresh names of ours for a file, each made only where none is
 
 fs::path PathOfUTF8(const std::string& utf8)
 {
@@ -72,27 +81,33 @@ std::string UTF8OfPath(const fs::path& path)
 
 class KSZipWriter {
 public:
-    KSZipWriter(zip_t* archive, const fs::path& base, int level, const KSSecretText& password)
-        : mArchive(archive), mBase(base), mLevel(level), mPassword(password)
+    KSZipWriter(zip_t* archive, const fs::path& base, int level, const KSSecretText& password, bool severalItems)
+        : mArchive(archive), mBase(base), mLevel(level), mPassword(password), mSeveralItems(severalItems)
     {
     }
 
-    // Adds one listed item; false when the user cancelled. An item outside the base folder is
-    // named from its own folder, as is its tree.
+    // Adds one listed item; false when the run ends there: the user cancelled, or a file cannot be
+    // read or a name would be taken twice (Ended() tells). An item outside the base folder is named
+    // from its own folder, as is its tree.
     bool AddItem(const fs::path& item)
     {
+        mItem = item;
         mItemBase = ClimbsOut(NaiveUncomplete(item, mBase)) ? item.parent_path() : mBase;
         if (!fs::is_directory(fs::status(item)))
             return AddFile(item, true);
-        AddFolder(item);
+        if (!AddFolder(item))
+            return false;
         for (fs::recursive_directory_iterator it(item), end; it != end; ++it) {
-            if (fs::is_directory(it->status()))
-                AddFolder(it->path());
-            else if (!AddFile(it->path(), false))
+            const bool added = fs::is_directory(it->status()) ? AddFolder(it->path()) : AddFile(it->path(), false);
+            if (!added)
                 return false;
         }
         return true;
     }
+
+    KSZipOutcome Ended() const { return mEnded; }
+    // The item whose name another item took.
+    const fs::path& Clashing() const { return mItem; }
 
     // After a failed close: logs each added file that cannot be read, with the library's reason.
     // False when every one can be read.
@@ -115,22 +130,54 @@ private:
         return EntryNameOfRelativePath(NaiveUncomplete(path, mItemBase));
     }
 
+    // Each name is taken by one listed item only: a second one would replace the first's entries.
+    bool Claim(std::string name)
+    {
+        if (!mSeveralItems)
+            return true;
+        if (!name.empty() && name.back() == '/')
+            name.pop_back();
+        const auto claimed = mClaimed.emplace(name, mItem);
+        if (claimed.second || claimed.first->second == mItem)
+            return true;
+        KS_LOG(error) << kNamedTwice << name << ": " << PathAsLibraryText(claimed.first->second) << ", "
+                      << PathAsLibraryText(mItem);
+        mEnded = kZipNamesClash;
+        return false;
+    }
+
     // The base folder itself has no name and gets no entry.
-    void AddFolder(const fs::path& folder)
+    bool AddFolder(const fs::path& folder)
     {
         const std::string name = EntryName(folder);
-        if (!name.empty())
-            zip_dir_add(mArchive, name.c_str(), 0);
+        if (name.empty())
+            return true;
+        if (!Claim(name))
+            return false;
+        zip_dir_add(mArchive, name.c_str(), 0);
+        return true;
     }
 
     // A file named directly replaces no entry and is declared UTF-8; one found in a folder replaces
-    // an entry of its name. Refused entries are simply missing. False when the user cancelled.
+    // an entry of its name. Refused entries are simply missing. Only a regular file is read: a pipe
+    // would wait for a writer, a device may never end.
     bool AddFile(const fs::path& file, bool direct)
     {
         const std::string name = EntryName(file);
-        if (!IsPassedOverWhenAdding(file) && !name.empty())
+        if (!IsPassedOverWhenAdding(file) && !name.empty()) {
+            if (!Claim(name))
+                return false;
+            if (!ItemIsRegularFile(file)) {
+                KS_LOG(error) << kCannotAddFile << PathAsLibraryText(file) << kNotARegularFile;
+                mEnded = kZipNotWritten;
+                return false;
+            }
             AddFileEntry(file, name, direct);
-        return !ProgressStepCancelled();
+        }
+        if (!ProgressStepCancelled())
+            return true;
+        mEnded = kZipWritten;
+        return false;
     }
 
     void AddFileEntry(const fs::path& file, const std::string& name, bool direct)
@@ -154,10 +201,14 @@ private:
 
     zip_t* mArchive;
     fs::path mBase;
+    fs::path mItem;
     fs::path mItemBase;
     int mLevel;
     const KSSecretText& mPassword;
+    bool mSeveralItems;
+    std::unordered_map<std::string, fs::path> mClaimed;  // entry name, the item it came from
     std::vector<fs::path> mFiles;  // the files added, which the library reads at the close
+    KSZipOutcome mEnded = kZipWritten;
 };
 
 // The close failed where the existing archive was to make way for the new one.
@@ -196,35 +247,68 @@ enum class KSEntryEnd {
     Cancel,  // close the archive and answer 0
 };
 
+// The path an entry is really written at, split where the destination ends.
+struct KSEntryPath {
+    fs::path written;                  // its "." and ".." resolved by text unless it has none
+    fs::path base;                     // the destination, in the form `written` begins with
+    std::vector<fs::path> components;  // below the destination
+    std::vector<fs::path> named;       // a name with "..": its components before the first one
+};
+
 // What stands on the way to an entry's file or folder below the destination.
 struct KSEntryWay {
-    bool throughLink = false;    // a link lies on the way, or is the item itself
-    bool parentMissing = false;  // a folder on the way does not exist yet
+    bool throughLink = false;  // a link lies on the way, or is the item itself
+    size_t firstMissing = 0;   // the first component that does not exist (all of them: none)
     KSLinkStatus item = KSLinkStatus::Missing;
-    bool plain = true;           // no ".", ".." or empty components
+};
+
+// The system refused a name (too long, not allowed) when a file was renamed to it.
+bool NameRefusedBySystem(const boost::system::error_code& error)
+{
+    // the folder holds the file renamed: a name not found there is one the system will not take
+    return error == boost::system::errc::filename_too_long || error == boost::system::errc::invalid_argument ||
+           error == boost::system::errc::no_such_file_or_directory;
+}
+
+using KSSeenFolders = std::unordered_set<fs::path::string_type>;
+
+// The folders made for one entry, removed again (and forgotten as seen) unless kept.
+class KSMadeFolders {
+public:
+    explicit KSMadeFolders(KSSeenFolders& seen) : mSeen(seen) {}
+    ~KSMadeFolders()
+    {
+        boost::system::error_code error;
+        for (auto folder = mFolders.rbegin(); folder != mFolders.rend(); ++folder) {
+            fs::remove(*folder, error);
+            mSeen.erase(folder->native());
+        }
+    }
+    KSMadeFolders(const KSMadeFolders&) = delete;
+    KSMadeFolders& operator=(const KSMadeFolders&) = delete;
+
+    void Add(const fs::path& folder)
+    {
+        mFolders.push_back(folder);
+        mSeen.insert(folder.native());
+    }
+    void Keep() { mFolders.clear(); }
+
+private:
+    KSSeenFolders& mSeen;
+    std::vector<fs::path> mFolders;
 };
 
 class KSUnzipRun {
 public:
-    KSUnzipRun(zip_t* archive, const std::string& destination, const std::string& replace,
+    KSUnzipRun(const KSZipReader& archive, const std::string& destination, const std::string& replace,
                const std::vector<std::string>& names, bool withPassword, std::wstring& message)
-        : mArchive(archive), mDestination(PathOfUTF8(destination)), mReplace(replace), mNames(names),
-          mWithPassword(withPassword), mMessage(message)
+        : mReader(archive), mArchive(archive.get()), mDestination(PathOfUTF8(destination)), mReplace(replace),
+          mNames(names), mWithPassword(withPassword), mMessage(message)
     {
     }
 
     short Status() const { return mStatus; }
-
-    // The entries whose data overlaps another's or lies outside the archive are refused; false
-    // when the archive's directory cannot be read.
-    bool CheckLayout(const std::string& archive)
-    {
-        std::vector<KSEntryRange> ranges;
-        if (!ReadEntryRanges(PathOfUTF8(archive), ranges) || ranges.size() != EntryCount())
-            return false;
-        mUnsound = UnsoundEntries(ranges);
-        return true;
-    }
 
     // Before anything is written: the sizes of the entries to write fit in the destination's free
     // space; otherwise the run fails as a whole.
@@ -236,7 +320,8 @@ public:
             if (zip_stat_index(mArchive, i, 0, &stat) != 0 || !(stat.valid & ZIP_STAT_NAME) || !(stat.valid & ZIP_STAT_SIZE))
                 continue;
             const std::string name = stat.name;
-            if (Unsound(i) || IsPassedOverWhenExtracting(name) || !Selected(name) || (!name.empty() && name.back() == '/'))
+            if (mReader.FlawOf(i) != KSZipReader::kSound || IsPassedOverWhenExtracting(name) || !Selected(name) ||
+                (!name.empty() && name.back() == '/'))
                 continue;
             declared = stat.size > UINT64_MAX - declared ? UINT64_MAX : declared + stat.size;
         }
@@ -280,7 +365,6 @@ private:
     {
         return static_cast<zip_uint64_t>(std::max<zip_int64_t>(zip_get_num_entries(mArchive, 0), 0));
     }
-    bool Unsound(zip_uint64_t index) const { return index < mUnsound.size() && mUnsound[index]; }
     bool Selected(const std::string& name) const
     {
         return mNames.empty() || std::find(mNames.begin(), mNames.end(), name) != mNames.end();
@@ -304,53 +388,103 @@ private:
             return Ignored(name);
         if (!Selected(name))
             return Ignored(name, target, KSResultListHolder::kSkipped);
-        if (Unsound(index))
-            KS_LOG(error) << kUnsoundEntry << name;
-        if (Unsound(index) || IsRootedName(below) || !(StaysInside(relative) || LiesInside(target, mDestination)))
+        if (Refused(index, name) || IsRootedName(below) || !(StaysInside(relative) || LiesInside(target, mDestination)))
             return Ignored(name, target, KSResultListHolder::kFailed);
-        const fs::path full = below.size() == name.size() ? target : mDestination / relative;
-        const KSEntryWay way = WayTo(relative, full);
+        const KSEntryPath path = PathOf(target, relative);
+        for (const fs::path& component : path.components)
+            if (SystemRefusesName(component.wstring()))
+                return NameRefused(target);
+        const KSEntryWay way = WayTo(path);
         if (way.throughLink)
             return Ignored(name, target, KSResultListHolder::kFailed);
-        // a plain name below a plain destination is written as it is named
-        const fs::path written = way.plain && DestinationIsPlain() ? target : target.lexically_normal();
         if (!name.empty() && name.back() == '/') {
-            if (way.item != KSLinkStatus::Folder)
-                CreateFolder(written);
+            if (way.item != KSLinkStatus::Folder) {
+                KSMadeFolders made(mFolders);
+                if (!MakeFolders(path, way.firstMissing, path.components.size(), made))
+                    return NameRefused(target);
+                made.Keep();
+            }
             return KSEntryEnd::Next;
         }
-        return ExtractFile(index, stat, target, written, way);
+        return ExtractFile(index, stat, target, path, way);
     }
 
-    // Walks the entry's path below the destination, asking once per run for each folder met; a
-    // name with "." or ".." components is looked at where it is written.
-    KSEntryWay WayTo(const fs::path& relative, const fs::path& full)
+    // The entry's record is one the library would not open the archive over, its name is not text,
+    // or its data overlaps another's or lies outside the archive.
+    bool Refused(zip_uint64_t index, const std::string& name) const
     {
-        KSEntryWay way;
-        for (const fs::path& component : relative)
-            if (component == "." || component == ".." || component.empty())
-                way.plain = false;
-        if (!DestinationExists()) {
-            way.parentMissing = true;
-            return way;
-        }
-        fs::path walked = mDestination;
+        const uint8_t flaw = mReader.FlawOf(index);
+        if (flaw & KSZipReader::kOverlaps)
+            KS_LOG(error) << kUnsoundEntry << name;
+        if ((flaw & KSZipReader::kBadRecord) || !IsValidUTF8(name))
+            KS_LOG(error) << kBadRecord << name;
+        return flaw != KSZipReader::kSound || !IsValidUTF8(name);
+    }
+
+    // The path the entry takes: as named below a plain destination when the name is plain, its
+    // "." and ".." resolved by text otherwise (it then lies inside the destination resolved so).
+    KSEntryPath PathOf(const fs::path& target, const fs::path& relative)
+    {
+        KSEntryPath path;
+        bool plain = DestinationIsPlain(), climbs = false;
         for (const fs::path& component : relative) {
+            climbs = climbs || component == "..";
+            if (component == "." || component == ".." || component.empty())
+                plain = false;
+            else if (!climbs)
+                path.components.push_back(component);
+        }
+        if (plain) {
+            path.written = target;
+            path.base = mDestination;
+            return path;
+        }
+        if (climbs)
+            path.named = path.components;
+        path.written = target.lexically_normal();
+        path.components.clear();
+        size_t depth = 0;
+        for (const fs::path& component : path.written) {
             if (component == "." || component.empty())
                 continue;
-            walked /= component;
-            way.item = StatusOf(walked);
+            if (depth++ < DestinationDepth())
+                path.base /= component;
+            else
+                path.components.push_back(component);
+        }
+        return path;
+    }
+
+    // Walks the entry's path below the destination, component by component, asking once per run
+    // for each folder met; a name that climbs with ".." may not pass a link on its way up either.
+    KSEntryWay WayTo(const KSEntryPath& path)
+    {
+        KSEntryWay way;
+        if (!DestinationExists())
+            return way;
+        fs::path named = mDestination;
+        for (const fs::path& component : path.named) {
+            named /= component;
+            const KSLinkStatus status = StatusOf(named);
+            if (status == KSLinkStatus::Link) {
+                way.throughLink = true;
+                return way;
+            }
+            if (status == KSLinkStatus::Missing)
+                break;
+        }
+        fs::path walked = path.base;
+        for (; way.firstMissing < path.components.size(); ++way.firstMissing) {
+            walked /= path.components[way.firstMissing];
+            const bool last = way.firstMissing + 1 == path.components.size();
+            way.item = last ? GetLinkStatus(walked.wstring()) : StatusOf(walked);
             if (way.item == KSLinkStatus::Link) {
                 way.throughLink = true;
                 return way;
             }
-            if (way.item == KSLinkStatus::Missing) {
-                way.parentMissing = walked != full;
-                break;
-            }
+            if (way.item == KSLinkStatus::Missing)
+                return way;
         }
-        if (!way.plain || way.parentMissing || walked != full)
-            return Looked(way, full.lexically_normal());
         return way;
     }
 
@@ -364,6 +498,16 @@ private:
         return mDestinationPlain == 1;
     }
 
+    // The number of components of the destination, its "." and ".." resolved by text.
+    size_t DestinationDepth()
+    {
+        if (mDestinationDepth == 0)
+            for (const fs::path& component : mDestination.lexically_normal())
+                if (component != "." && !component.empty())
+                    ++mDestinationDepth;
+        return mDestinationDepth;
+    }
+
     // Asked until it exists: the destination is made with the first entry's folders.
     bool DestinationExists()
     {
@@ -371,15 +515,6 @@ private:
         if (!mDestinationExists)
             mDestinationExists = fs::is_directory(mDestination, error);
         return mDestinationExists;
-    }
-
-    // The way as the written path's own look shows it.
-    static KSEntryWay Looked(KSEntryWay way, const fs::path& written)
-    {
-        boost::system::error_code error;
-        way.parentMissing = !fs::exists(written.parent_path(), error);
-        way.item = way.parentMissing ? KSLinkStatus::Missing : GetLinkStatus(written.wstring());
-        return way;
     }
 
     // A folder found before in this run is not asked again.
@@ -402,59 +537,83 @@ private:
         return ProgressStepCancelled() ? KSEntryEnd::Cancel : KSEntryEnd::Next;
     }
 
-    // Makes the folder and the missing ones above it; a failure is noted and the run goes on.
-    // False when the system refused a name on the way (too long, not allowed).
-    bool CreateFolder(const fs::path& folder)
+    // Makes the destination where it is missing, then the entry's components from `from` up to
+    // `to`, each noted in `made`. A failure is noted (the run goes on); false when the system
+    // refused a name on the way.
+    bool MakeFolders(const KSEntryPath& path, size_t from, size_t to, KSMadeFolders& made)
     {
         boost::system::error_code error;
-        fs::create_directories(folder, error);
-        const bool refused =
-            error == boost::system::errc::filename_too_long || error == boost::system::errc::invalid_argument;
-        if (error || !fs::is_directory(fs::status(folder, error))) {
-            KS_LOG(error) << kCannotCreateFolder << UTF8OfPath(folder);
-            Fail(kserr::kUnknownError, ErrorText(kserr::kUnknownError, kCannotCreateFolderMessage));
+        fs::path folder = path.base;
+        if (!DestinationExists() && !fs::create_directories(folder, error) && !fs::is_directory(folder, error))
+            return FolderNotMade(folder, false);
+        for (size_t i = 0; i < to; ++i) {
+            folder /= path.components[i];
+            if (i < from)
+                continue;
+            const short answer = MakeFolder(folder.wstring());
+            if (answer == kserr::kFileAlreadyExists && fs::is_directory(folder, error))
+                continue;  // made meanwhile
+            if (answer != 0)
+                return FolderNotMade(folder, answer == kserr::kIncorrectPath);
+            made.Add(folder);
         }
-        return !refused;
+        return true;
     }
 
-    KSEntryEnd ExtractFile(zip_uint64_t index, const zip_stat_t& stat, const fs::path& target, const fs::path& written,
+    bool FolderNotMade(const fs::path& folder, bool nameRefused)
+    {
+        KS_LOG(error) << kCannotCreateFolder << UTF8OfPath(folder);
+        Fail(kserr::kUnknownError, ErrorText(kserr::kUnknownError, kCannotCreateFolderMessage));
+        mFolders.clear();
+        return !nameRefused;
+    }
+
+    KSEntryEnd ExtractFile(zip_uint64_t index, const zip_stat_t& stat, const fs::path& target, const KSEntryPath& path,
                            const KSEntryWay& way)
     {
         KSZipEntryReader entry(mArchive, index);
         if (!entry) {
             const char* line = mWithPassword ? kWrongPassword : kNoPassword;
             KS_LOG(error) << line;
+            KS_LOG(error) << kLibraryReason << zip_strerror(mArchive);
             Fail(kserr::kUnknownError, ErrorText(kserr::kUnknownError, utf8_to_wstring(line)));
             return KSEntryEnd::Stop;
         }
-        if (way.parentMissing && !CreateFolder(written.parent_path()))
+        const fs::path& written = path.written;
+        KSMadeFolders made(mFolders);
+        const size_t parents = path.components.empty() ? 0 : path.components.size() - 1;
+        if ((way.firstMissing < parents || !DestinationExists()) && !MakeFolders(path, way.firstMissing, parents, made))
             return NameRefused(target);
         Conflict conflict = Conflict::Write;
-        if (way.item != KSLinkStatus::Missing)
+        if (way.firstMissing >= path.components.size())
             conflict = ResolveConflict(stat, target, written);
         if (conflict == Conflict::Stop)
             return KSEntryEnd::Stop;
         if (conflict == Conflict::Skip)
             return KSEntryEnd::Next;
-        // an existing file is replaced only once the new one is complete
-        const bool besideOld = conflict == Conflict::Replace && way.item != KSLinkStatus::Folder;
-        if (conflict == Conflict::Replace && !besideOld) {
+        // a folder in the way goes first (only an empty one can); a file only once the new one is whole
+        if (conflict == Conflict::Replace && way.item == KSLinkStatus::Folder) {
             if (mReplace != "replaceSilently")
                 return WriteFailed(target);  // a folder is never written over
             if (!RemoveExisting(target, written))
                 return KSEntryEnd::Stop;
         }
-        const fs::path path = besideOld ? KSTemporaryPathBeside(written) : written;
-        KSOutputFile file(path.wstring(), true);
-        if (!file) {
-            if (file.Failure() == kserr::kIncorrectPath)
+        // written under a name of ours, and given its own once whole
+        fs::path beside;
+        std::optional<KSOutputFile> file;
+        for (int tries = 0; tries < kNamesTried && (!file || file->Failure() == kserr::kFileAlreadyExists); ++tries) {
+            beside = written.parent_path() / KSTemporaryName();
+            file.emplace(beside.wstring(), true);
+        }
+        if (!*file) {
+            if (file->Failure() == kserr::kIncorrectPath)
                 return NameRefused(target);
-            if (besideOld && mReplace == "replaceSilently")
+            if (conflict == Conflict::Replace && mReplace == "replaceSilently")
                 return CannotReplace(target, kCannotCreateBeside);
             return WriteFailed(target);
         }
-        const Copied copied = Copy(entry.get(), file, stat);
-        if (copied == Copied::WriteFailed || (copied == Copied::Whole && !file.Keep()))
+        const Copied copied = Copy(entry.get(), *file, stat);
+        if (copied == Copied::WriteFailed || (copied == Copied::Whole && !file->Keep()))
             return WriteFailed(target);
         if (copied == Copied::ReadFailed) {
             // what was read is not the entry: nothing of it stays
@@ -463,8 +622,10 @@ private:
             KSResultListHolder::Instance().AddItem(target.wstring(), KSResultListHolder::kFailed);
             return ProgressStepCancelled() ? KSEntryEnd::Cancel : KSEntryEnd::Next;
         }
-        if (besideOld && !PutInPlace(path, target, written))
-            return KSEntryEnd::Stop;
+        const KSEntryEnd placed = PutInPlace(beside, target, written, conflict == Conflict::Replace);
+        if (placed != KSEntryEnd::Next)
+            return placed;
+        made.Keep();
         if (ProgressStepCancelled())
             return KSEntryEnd::Cancel;
         // a file written here: its host path text needs no look at it
@@ -475,21 +636,21 @@ private:
         return KSEntryEnd::Next;
     }
 
-    // The complete new file takes the old one's place; the old one stays when it cannot.
-    bool PutInPlace(const fs::path& complete, const fs::path& target, const fs::path& written)
+    // The complete new file takes its name; an old one there stays when it cannot.
+    KSEntryEnd PutInPlace(const fs::path& complete, const fs::path& target, const fs::path& written, bool replacing)
     {
         boost::system::error_code error;
         fs::rename(complete, written, error);
         if (!error)
-            return true;
+            return KSEntryEnd::Next;
         const std::string reason = error.message();
+        const bool refused = NameRefusedBySystem(error);
         fs::remove(complete, error);
-        if (mReplace == "replaceSilently") {
-            CannotReplace(target, reason.c_str());
-            return false;
-        }
-        WriteFailed(target);
-        return false;
+        if (refused)
+            return NameRefused(target);
+        if (replacing && mReplace == "replaceSilently")
+            return CannotReplace(target, reason.c_str());
+        return WriteFailed(target);
     }
 
     // The file cannot be made or written: listed as failed, and the run stops.
@@ -501,7 +662,8 @@ private:
         return KSEntryEnd::Stop;
     }
 
-    // The system refuses the name itself (too long): this entry fails, the run goes on.
+    // The system refuses the name itself (too long, kept for a device): this entry fails, nothing
+    // is left of it, the run goes on.
     KSEntryEnd NameRefused(const fs::path& target)
     {
         KSResultListHolder::Instance().AddItem(target.wstring(), KSResultListHolder::kFailed);
@@ -613,6 +775,7 @@ private:
         return line;
     }
 
+    const KSZipReader& mReader;
     zip_t* mArchive;
     fs::path mDestination;
     std::string mReplace;
@@ -620,10 +783,10 @@ private:
     bool mWithPassword;
     std::wstring& mMessage;
     std::vector<char> mPiece;
-    std::vector<bool> mUnsound;
-    std::unordered_set<fs::path::string_type> mFolders;  // folders below the destination seen in this run
+    KSSeenFolders mFolders;  // folders below the destination seen in this run
     bool mDestinationExists = false;
     int mDestinationPlain = -1;  // not known yet
+    size_t mDestinationDepth = 0;  // not known yet
     short mStatus = 0;
 };
 
@@ -639,7 +802,7 @@ int DeflateLevel(const std::string& keyword)
 }
 
 int Zip(const std::vector<std::wstring>& items, const fs::path& archive, const fs::path& base, StringPtr compression,
-        StringPtr password, KSZipExisting existing)
+        StringPtr password, KSZipExisting existing, fs::path* clashing)
 {
     const KSSecretText secret(std::move(password));
     const int level = DeflateLevel(compression ? *compression : std::string());
@@ -654,10 +817,20 @@ int Zip(const std::vector<std::wstring>& items, const fs::path& archive, const f
     }
     if (!secret.Empty())
         zip_set_default_password(zip.get(), secret.Text().c_str());
-    KSZipWriter writer(zip.get(), base, level, secret);
+    // an item named twice is added once
+    std::vector<fs::path> distinct;
     for (const std::wstring& item : items)
-        if (!writer.AddItem(fs::path(item)))
-            return kZipWritten;  // cancelled: the archive is discarded unwritten
+        if (std::find(distinct.begin(), distinct.end(), fs::path(item)) == distinct.end())
+            distinct.emplace_back(item);
+    KSZipWriter writer(zip.get(), base, level, secret, distinct.size() > 1);
+    for (const fs::path& item : distinct) {
+        if (writer.AddItem(item))
+            continue;
+        // the archive is discarded unwritten
+        if (writer.Ended() == kZipNamesClash && clashing)
+            *clashing = writer.Clashing();
+        return writer.Ended();
+    }
     int libraryError = 0;
     std::string reason;
     if (zip.Close(&libraryError, &reason))
@@ -675,7 +848,7 @@ short UnZip(const std::string& archive, std::string& destination, StringPtr repl
     if (destination.empty())
         destination = UTF8OfPath(PathOfUTF8(archive).parent_path()) + "/";
     KS_LOG(debug) << kUnzipTo << destination;
-    KSZipArchive zip(archive, 0);
+    KSZipReader zip(archive, 0, true);
     if (!zip) {
         KS_LOG(error) << kCannotOpen << archive;
         message = ErrorText(kserr::kUnknownError, kCannotOpenMessage);
@@ -684,12 +857,12 @@ short UnZip(const std::string& archive, std::string& destination, StringPtr repl
     if (!secret.Empty())
         zip_set_default_password(zip.get(), secret.Text().c_str());
     KS_LOG(debug) << kNumberOfFiles << zip_get_num_entries(zip.get(), 0);
-    KSUnzipRun run(zip.get(), destination, replace ? *replace : std::string(), names, !secret.Empty(), message);
-    if (!run.CheckLayout(archive)) {
+    if (!zip.Judged()) {
         KS_LOG(error) << kUnreadableDirectory << archive;
-        message = kCannotOpenMessage;
+        message = ErrorText(kserr::kUnknownError, kCannotOpenMessage);
         return kserr::kUnknownError;
     }
+    KSUnzipRun run(zip, destination, replace ? *replace : std::string(), names, !secret.Empty(), message);
     if (!run.FitsFreeSpace())
         return run.Status();
     if (!run.Run())
@@ -703,17 +876,23 @@ short UnZip(const std::string& archive, std::string& destination, StringPtr repl
 
 short ListFilesInZip(StringPtr archive, std::vector<std::string>& names)
 {
-    KSZipArchive zip(archive ? *archive : std::string(), ZIP_RDONLY);
+    KSZipReader zip(archive ? *archive : std::string(), ZIP_RDONLY, false);
     if (!zip)
         return kserr::kIncorrectPath;
     const zip_int64_t count = zip_get_num_entries(zip.get(), 0);
     for (zip_int64_t i = 0; i < count; ++i) {
+        const zip_uint64_t index = static_cast<zip_uint64_t>(i);
         zip_stat_t stat;
-        if (zip_stat_index(zip.get(), static_cast<zip_uint64_t>(i), 0, &stat) != 0)
+        if (zip_stat_index(zip.get(), index, 0, &stat) != 0)
             continue;
-        const char* name = zip_get_name(zip.get(), static_cast<zip_uint64_t>(i), 0);
-        if (name)
-            names.push_back(name);
+        const char* name = zip_get_name(zip.get(), index, 0);
+        if (!name)
+            continue;
+        if (zip.FlawOf(index) != KSZipReader::kSound || !IsValidUTF8(name)) {
+            KS_LOG(error) << kLeftOutOfList << index + 1 << "]";
+            continue;
+        }
+        names.push_back(name);
     }
     zip.Close();
     return 0;
@@ -721,7 +900,7 @@ short ListFilesInZip(StringPtr archive, std::vector<std::string>& names)
 
 short CountFilesInZip(const std::string& archive, int64_t& count)
 {
-    KSZipArchive zip(archive, ZIP_RDONLY);
+    KSZipReader zip(archive, ZIP_RDONLY, false);
     if (!zip)
         return kserr::kIncorrectPath;
     const zip_int64_t entries = zip_get_num_entries(zip.get(), 0);

@@ -21,6 +21,7 @@ enum KSZipOutcome {
     kZipWritten = 0,      // also after a cancel, when nothing was written
     kZipNotWritten = 1,   // the archive could not be opened or written
     kZipNotReplaced = 2,  // the existing archive could not be replaced; it is left as it was
+    kZipNamesClash = 3,   // two items would take one name; nothing was written
 };
 
 // The deflate level of a compression keyword: "lowCompression" 1, "normalCompression" 6, else 9.
@@ -28,11 +29,13 @@ int DeflateLevel(const std::string& keyword);
 
 // Adds the items (native paths of existing files and folders) to the archive, their entry names
 // relative to `base`. With a password, files named directly are encrypted with WinZip AES-256 and
-// files found in a folder with traditional PKWARE encryption. File-system errors of a folder walk
-// throw; the archive is then left as it was.
+// files found in a folder with traditional PKWARE encryption. An item that is no regular file
+// (links followed) is never read: the archive is not written. Two items that would take one name
+// leave it unwritten too, the second in `clashing`. File-system errors of a folder walk throw; the
+// archive is then left as it was.
 int Zip(const std::vector<std::wstring>& items, const boost::filesystem::path& archive,
         const boost::filesystem::path& base, StringPtr compression, StringPtr password,
-        KSZipExisting existing = KSZipExisting::Extend);
+        KSZipExisting existing = KSZipExisting::Extend, boost::filesystem::path* clashing = nullptr);
 
 // Extracts the entries (all when `names` is empty) into `destination` (the archive's folder when
 // empty, filled in), recording each in the result lists. Answers the run's status, 0 or a negative

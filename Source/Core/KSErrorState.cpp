@@ -1,5 +1,6 @@
 #include "KSErrorState.h"
 #include "KSErrorCodes.h"
+#include "KSUTF16.h"
 
 #include <mutex>
 
@@ -9,10 +10,22 @@ thread_local short ks_last_ddl_error = 0;
 
 namespace {
 std::mutex descriptionLock;
-std::wstring ks_last_error_description;
+// held in the host's form: what the host is handed back is the text as it was recorded
+std::shared_ptr<const std::u16string> ks_last_error_description = std::make_shared<const std::u16string>();
+
+void StoreDescription(std::shared_ptr<const std::u16string> units)
+{
+    std::lock_guard<std::mutex> guard(descriptionLock);
+    ks_last_error_description.swap(units);
+}
 }  // namespace
 
 std::wstring GetLastErrorDescription()
+{
+    return UnitsToWide(*GetLastErrorUnits());
+}
+
+std::shared_ptr<const std::u16string> GetLastErrorUnits()
 {
     std::lock_guard<std::mutex> guard(descriptionLock);
     return ks_last_error_description;
@@ -20,15 +33,20 @@ std::wstring GetLastErrorDescription()
 
 void SetLastErrorDescription(const std::wstring& text)
 {
-    std::lock_guard<std::mutex> guard(descriptionLock);
-    ks_last_error_description = text;
+    StoreDescription(std::make_shared<const std::u16string>(WideToUnits(text)));
 }
 
 void RecordLastError(short code, const std::wstring& text)
 {
+    RecordLastError(code, WideToUnits(text));
+}
+
+void RecordLastError(short code, std::u16string&& units)
+{
+    auto stored = std::make_shared<const std::u16string>(std::move(units));
     std::lock_guard<std::mutex> guard(descriptionLock);
     ks_last_error = code;
-    ks_last_error_description = text;
+    ks_last_error_description.swap(stored);
 }
 
 short NoError()

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <atomic>
+#include <memory>
 #include <string>
 
 extern std::atomic<short> lastFuncId;
@@ -10,10 +11,13 @@ extern std::atomic<short> ks_last_error;
 extern thread_local short ks_last_ddl_error;
 
 std::wstring GetLastErrorDescription();
+// The text as the host takes it (UTF-16), shared rather than copied: a report can be long.
+std::shared_ptr<const std::u16string> GetLastErrorUnits();
 void SetLastErrorDescription(const std::wstring& text);
 
 // Stores a code and its text as one step.
 void RecordLastError(short code, const std::wstring& text);
+void RecordLastError(short code, std::u16string&& units);
 
 // Clears the last error code and the calling thread's last SQL error; answers 0.
 short NoError();

@@ -5,6 +5,7 @@
 #include <list>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "KSInstanceSlot.h"
 
@@ -28,14 +29,27 @@ public:
     void AddList(const std::list<std::wstring>& items);
     // Appends the report: failed items, three count lines, processed, skipped and replaced items.
     void GetTextFromLists(std::wstring& out) const;
+    // The same report in the host's UTF-16 form.
+    void AppendReport(std::u16string& out) const;
 
 private:
+    // One list's items, each followed by a carriage return, as the host's UTF-16 units in their
+    // compact form (KSUTF16.h), in pieces that are never moved as they grow.
+    struct Items {
+        std::vector<std::string> pieces;
+        size_t count = 0;
+        void Add(const std::wstring& item);
+        void AppendTo(std::u16string& out) const;
+        size_t Bytes() const;
+        void Clear();
+    };
+
     static KSInstanceSlot<KSResultListHolder> sResultListHolder;
 
     mutable std::mutex mLock;
-    std::list<std::wstring> mSkipped;
-    std::list<std::wstring> mProcessed;
-    std::list<std::wstring> mReplaced;
-    std::list<std::wstring> mFailed;
+    Items mSkipped;
+    Items mProcessed;
+    Items mReplaced;
+    Items mFailed;
     int mFlags = -1;
 };

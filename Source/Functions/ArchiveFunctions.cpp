@@ -5,6 +5,7 @@
 
 #include "KSCallFrame.h"
 #include "KSErrorCodes.h"
+#include "KSErrorState.h"
 #include "KSErrorText.h"
 #include "KSExternalFunctions.h"
 #include "KSHostFacts.h"
@@ -232,7 +233,12 @@ KS_EXTERNAL_FUNCTION(Kestr_Zip)
         if (fs::exists(fs::status(archive)) && !ResolveExistingArchive(call, replaceWord, archive, existing))
             return Failed(call, result, call.Code(), call.Text());
 
-        const int written = Zip(items, archive, base, std::move(compression), password.Release(), existing);
+        fs::path clashing;
+        const int written =
+            Zip(items, archive, base, std::move(compression), password.Release(), existing, &clashing);
+        if (written == kZipNamesClash)
+            return Failed(call, result, kserr::kCannotWriteFile,
+                          ErrorText(kserr::kCannotWriteFile, kCannotWriteArchiveAt + clashing.wstring()));
         if (written == kZipNotWritten)
             return Failed(call, result, kserr::kCannotWriteFile,
                           ErrorText(kserr::kCannotWriteFile, kCannotWriteArchiveAt + archive.wstring()));
@@ -246,7 +252,8 @@ KS_EXTERNAL_FUNCTION(Kestr_Zip)
 KS_EXTERNAL_FUNCTION(Kestr_Unzip)
 {
     (void)environment;
-    return KSFrame("Kestr_Unzip").Run(funcId, [&](KSCall& call) {
+    // the report is the result and the last error's text: held once, in the host's form
+    return KSFrame("Kestr_Unzip").KeepingLastErrorText().Run(funcId, [&](KSCall& call) {
         std::wstring archive = *ParameterAsWideString(parameters, 0);
         std::wstring destination = *ParameterAsWideString(parameters, 1);
         StringPtr replaceWord = ParameterAsUTF8String(parameters, 2, "");
@@ -284,10 +291,12 @@ KS_EXTERNAL_FUNCTION(Kestr_Unzip)
         } else {
             KS_LOG(error) << status;
         }
-        std::wstring text = status + L"\r";
-        lists.GetTextFromLists(text);
-        SetResult(text, result);
-        call.Set(code, text);
+        std::u16string text = WideToUnits(status + L"\r");
+        lists.AppendReport(text);
+        lists.Clear();  // read by no one else: every run clears them first
+        SetResult(text.data(), text.size(), result);
+        call.Set(code, status);
+        RecordLastError(code, std::move(text));
         return KSCallEnd::Finish;
     });
 }

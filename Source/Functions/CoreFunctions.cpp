@@ -77,8 +77,10 @@ KS_EXTERNAL_FUNCTION(Kestr_GetLastResultCode)
     (void)environment;
     (void)parameters;
     try {
-        if (AnswersText(lastFuncId))
-            SetResult(GetLastErrorDescription(), result);
+        if (AnswersText(lastFuncId)) {
+            const std::shared_ptr<const std::u16string> units = GetLastErrorUnits();
+            SetResult(units->data(), units->size(), result);
+        }
         else if (funcId == kGetLastResultCodeId)
             SetResult(static_cast<int>(ks_last_error), result);
         return 0;

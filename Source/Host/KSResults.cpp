@@ -24,23 +24,6 @@ void SetNumber(const fmx::FixPt& number, fmx::Data& result)
 
 }  // namespace
 
-std::u16string WideToUnits(const std::wstring& text)
-{
-    std::u16string units;
-    units.reserve(text.size());
-    for (wchar_t w : text) {
-        auto c = static_cast<uint32_t>(w);
-        if (sizeof(wchar_t) == 4 && c > 0xFFFF && c <= 0x10FFFF) {
-            c -= 0x10000;
-            units.push_back(static_cast<char16_t>(0xD800 + (c >> 10)));
-            units.push_back(static_cast<char16_t>(0xDC00 + (c & 0x3FF)));
-        } else {
-            units.push_back(static_cast<char16_t>(c));
-        }
-    }
-    return units;
-}
-
 void SetResult(const fmx::Text& text, fmx::Data& result)
 {
     fmx::LocaleUniquePtr locale(fmx::Locale::kType_System);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "fmx/FMXValues.h"
+#include "KSUTF16.h"
 
 void SetResult(const fmx::Text& text, fmx::Data& result);
 // With 32-bit wide characters, a character above U+FFFF becomes its surrogate pair.
@@ -41,6 +42,3 @@ void SetResult(const std::string& fileName, const std::vector<char>& bytes, cons
 void SetResultAsDoubleAsText(double number, fmx::Data& result);
 // Sets the text and answers 0; 7 or -99 when the host fails, leaving the error state alone.
 short TextConstantFunction(const std::wstring& text, fmx::Data& result);
-
-// A wide text as the UTF-16 units the host holds.
-std::u16string WideToUnits(const std::wstring& text);

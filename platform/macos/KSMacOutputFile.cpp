@@ -1,7 +1,9 @@
-// Output files on macOS: opened for writing only, never through a symbolic link at their name.
+// Output files on macOS: opened for writing only, never through a symbolic link at their name; and
+// the folders they go in.
 #include <cerrno>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "KSErrorCodes.h"
@@ -20,6 +22,17 @@ int CreateOutputDescriptor(const std::wstring& path, bool exclusive, short& code
     else
         code = GetErrorFromSystemErrorCode(errno);
     return -1;
+}
+
+short MakeFolder(const std::wstring& path)
+{
+    if (mkdir(wstring_to_utf8(path).c_str(), 0777) == 0)
+        return 0;
+    if (errno == EEXIST)
+        return kserr::kFileAlreadyExists;
+    if (errno == ENAMETOOLONG)
+        return kserr::kIncorrectPath;
+    return GetErrorFromSystemErrorCode(errno);
 }
 
 bool WriteOutputDescriptor(int descriptor, const void* bytes, size_t count)

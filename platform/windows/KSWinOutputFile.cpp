@@ -1,5 +1,5 @@
 // Output files on Windows: created with read and write access, emptied when they exist, written
-// through a run-time library descriptor.
+// through a run-time library descriptor; and the folders they go in.
 #include "KSWindows.h"
 
 #include <fcntl.h>
@@ -30,12 +30,23 @@ bool HasOverlongComponent(const std::wstring& path)
 }
 
 // The system's refusal of a name as such: too long, or holding what no name may hold. Some systems
-// (wine) answer that a path with an overlong component is not found.
+// (wine) answer that a path with an overlong component, or beyond the path limit, is not found, or
+// with a general failure.
 bool IsRefusedName(DWORD error, const std::wstring& path)
 {
     if (error == ERROR_INVALID_NAME || error == ERROR_FILENAME_EXCED_RANGE || error == ERROR_BAD_PATHNAME)
         return true;
-    return (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) && HasOverlongComponent(path);
+    const bool unfound = error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND || error == ERROR_GEN_FAILURE;
+    return unfound && (HasOverlongComponent(path) || path.size() >= MAX_PATH);
+}
+
+short FailureOfCreation(DWORD error, const std::wstring& path)
+{
+    if (error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS)
+        return kserr::kFileAlreadyExists;
+    if (IsRefusedName(error, path))
+        return kserr::kIncorrectPath;
+    return GetErrorFromFailedCall(error);
 }
 
 }  // namespace
@@ -45,13 +56,7 @@ int CreateOutputDescriptor(const std::wstring& path, bool exclusive, short& code
     HANDLE file = CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                               exclusive ? CREATE_NEW : CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
-        const DWORD error = GetLastError();
-        if (error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS)
-            code = kserr::kFileAlreadyExists;
-        else if (IsRefusedName(error, path))
-            code = kserr::kIncorrectPath;
-        else
-            code = GetErrorFromFailedCall(error);
+        code = FailureOfCreation(GetLastError(), path);
         return -1;
     }
     const int descriptor = _open_osfhandle(reinterpret_cast<intptr_t>(file), _O_BINARY);
@@ -60,6 +65,13 @@ int CreateOutputDescriptor(const std::wstring& path, bool exclusive, short& code
         code = kserr::kUnknownError;
     }
     return descriptor;
+}
+
+short MakeFolder(const std::wstring& path)
+{
+    if (CreateDirectoryW(path.c_str(), nullptr))
+        return 0;
+    return FailureOfCreation(GetLastError(), path);
 }
 
 bool WriteOutputDescriptor(int descriptor, const void* bytes, size_t count)

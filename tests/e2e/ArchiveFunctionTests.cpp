@@ -1,8 +1,18 @@
 // The zip archive functions through the host simulator: Kestr_Zip, Kestr_Unzip, Kestr_ZipList.
 #include <algorithm>
+#include <future>
 #include <map>
+#include <thread>
 
 #include <zip.h>
+
+#if !defined(_WIN32)
+#include <csignal>
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 #include "ArchiveTestSupport.h"
 #include "kshost/SimulatedUser.h"
@@ -77,18 +87,59 @@ TEST_F(ArchiveFunctionTest, ZipOfItemsOutsideTheArchiveFolderRoundTrips)
     StartHost();
     File("one/a.txt", "a");
     File("one/dir/b.txt", "b");
+    File("two/c.txt", "c");
+    File("two/other/d.txt", "d");
+    fs::create_directories(Native("archives"));
+    const std::string items = P("one/a.txt") + "\r" + P("one/dir") + "\r" + P("two/c.txt") + "\r" + P("two/other");
+    EXPECT_EQ(Try("Kestr_Zip", {items, P("archives/both.zip")}), Both(kOK));
+    EXPECT_EQ(SortedNames("archives/both.zip"),
+              (std::vector<std::string>{"a.txt", "c.txt", "dir/", "dir/b.txt", "other/", "other/d.txt"}));
+    EXPECT_EQ(ReadEntry(Native("archives/both.zip"), "dir/b.txt"), "b");
+    EXPECT_EQ(Try("Kestr_Unzip", {P("archives/both.zip"), P("out")}),
+              Both(kOK + "\r" +
+                   ReportLines({}, {Ref("out/a.txt"), Ref("out/dir/b.txt"), Ref("out/c.txt"), Ref("out/other/d.txt")},
+                               {}, {})));
+    EXPECT_EQ(TreeOf(Native("out")),
+              (std::vector<std::string>{"a.txt", "c.txt", "dir", "dir/b.txt", "other", "other/d.txt"}));
+}
+
+// Two items outside the archive's folder that would take one name: the second is named in the
+// write failure, and no archive is written (an existing one is kept as it was).
+TEST_F(ArchiveFunctionTest, ZipRefusesTwoItemsOfOneName)
+{
+    StartHost();
+    File("one/a.txt", "first a");
+    File("one/dir/b.txt", "first b");
     File("two/a.txt", "second a");
     File("two/dir/b.txt", "second b");
-    File("two/dir/c.txt", "c");
-    fs::create_directories(Native("archives"));
-    const std::string items = P("one/a.txt") + "\r" + P("one/dir") + "\r" + P("two/a.txt") + "\r" + P("two/dir");
-    EXPECT_EQ(Try("Kestr_Zip", {items, P("archives/both.zip")}), Both(kOK));
-    EXPECT_EQ(SortedNames("archives/both.zip"), (std::vector<std::string>{"a.txt", "dir/", "dir/b.txt", "dir/c.txt"}));
-    EXPECT_EQ(ReadEntry(Native("archives/both.zip"), "a.txt"), "a");
-    EXPECT_EQ(ReadEntry(Native("archives/both.zip"), "dir/b.txt"), "second b");
-    EXPECT_EQ(Try("Kestr_Unzip", {P("archives/both.zip"), P("out")}),
-              Both(kOK + "\r" + ReportLines({}, {Ref("out/a.txt"), Ref("out/dir/b.txt"), Ref("out/dir/c.txt")}, {}, {})));
-    EXPECT_EQ(TreeOf(Native("out")), (std::vector<std::string>{"a.txt", "dir", "dir/b.txt", "dir/c.txt"}));
+    WriteArchive(Native("archives/old.zip"), {{"kept.txt", "kept"}});
+    const std::string before = FileBytes(Native("archives/old.zip"));
+    const struct {
+        std::string items;
+        std::string clashing;
+        std::string archive;
+        std::string replace;
+    } cases[] = {
+        {P("one/dir") + "\r" + P("two/dir"), "two/dir", "archives/new.zip", ""},
+        {P("one/a.txt") + "\r" + P("two/a.txt"), "two/a.txt", "archives/new.zip", ""},
+        {P("one/a.txt") + "\r" + P("one/dir") + "\r" + P("two/dir"), "two/dir", "archives/old.zip", "append"},
+        {P("one/dir") + "\r" + P("two/dir"), "two/dir", "archives/old.zip", "replaceSilently"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Try("Kestr_Zip", {c.items, P(c.archive), "", c.replace}),
+                  Both("-062 (Can't write zip archive - " + P(c.clashing) + ")"))
+            << c.items;
+        EXPECT_EQ(TreeOf(Native("archives")), std::vector<std::string>{"old.zip"}) << c.items;
+        EXPECT_EQ(FileBytes(Native("archives/old.zip")), before) << c.items;
+    }
+    // the log writes a backslash as two
+    std::string line = "[error] - Zip archive would hold two items named dir: " + P("one/dir") + ", " + P("two/dir");
+    for (size_t at = line.find('\\'); at != std::string::npos; at = line.find('\\', at + 2))
+        line.insert(at, 1, '\\');
+    EXPECT_NE(Log().find(line), std::string::npos) << Log();
+    // an item named twice is one item
+    EXPECT_EQ(Try("Kestr_Zip", {P("one/a.txt") + "\r" + P("one/a.txt"), P("archives/twice.zip")}), Both(kOK));
+    EXPECT_EQ(SortedNames("archives/twice.zip"), std::vector<std::string>{"a.txt"});
 }
 
 // A file the archive cannot be given (a dangling link in a zipped folder) fails the call with the
@@ -108,6 +159,54 @@ TEST_F(ArchiveFunctionTest, ZipLogsTheItemThatCouldNotBeRead)
     EXPECT_NE(log.find(line), std::string::npos) << log;
     EXPECT_EQ(log.find("Zip archive cannot read file: " + P("tree/a.txt")), std::string::npos) << log;
 }
+
+#if !defined(_WIN32)
+// An item that is no regular file once links are followed (a pipe, a device) is never opened: the
+// archive is not written, and the log names the item. (Wine's file system holds no such items.)
+TEST_F(ArchiveFunctionTest, ZipRefusesWhatIsNoRegularFile)
+{
+    StartHost();
+    File("piped/a.txt", "a");
+    const fs::path pipe = Native("piped/pipe");
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    File("zeros/a.txt", "a");
+    std::error_code error;
+    fs::create_symlink("/dev/zero", Native("zeros/zero"), error);
+    ASSERT_FALSE(error);
+    WriteArchive(Native("old.zip"), {{"kept.txt", "kept"}});
+    const std::string before = FileBytes(Native("old.zip"));
+    // a guard against a hang: a reader left waiting at the pipe is let go after minutes
+    std::promise<void> finished;
+    std::thread guard([&, done = finished.get_future()] {
+        if (done.wait_for(std::chrono::minutes(2)) == std::future_status::ready)
+            return;
+        ADD_FAILURE() << "the zip waited at the pipe";
+        close(open(pipe.c_str(), O_WRONLY | O_NONBLOCK));
+    });
+    // and against an archive that never ends: no file of this process grows beyond a megabyte
+    rlimit old{};
+    getrlimit(RLIMIT_FSIZE, &old);
+    rlimit limited = old;
+    limited.rlim_cur = 1 << 20;
+    auto previous = std::signal(SIGXFSZ, SIG_IGN);
+    setrlimit(RLIMIT_FSIZE, &limited);
+    const Outcome piped = Try("Kestr_Zip", {P("piped")});
+    const Outcome zeros = Try("Kestr_Zip", {P("zeros/a.txt") + "\r" + P("zeros/zero"), P("old.zip"), "", "append"});
+    setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, previous);
+    finished.set_value();
+    guard.join();
+    EXPECT_EQ(piped, Both("-062 (Can't write zip archive - " + P("piped.zip") + ")"));
+    EXPECT_EQ(zeros, Both("-062 (Can't write zip archive - " + P("old.zip") + ")"));
+    EXPECT_FALSE(fs::exists(Native("piped.zip")));
+    EXPECT_EQ(FileBytes(Native("old.zip")), before);
+    const std::string log = Log();
+    for (const char* item : {"piped/pipe", "zeros/zero"})
+        EXPECT_NE(log.find("[error] - Zip archive cannot read file: " + P(item) + " (not a regular file)"),
+                  std::string::npos)
+            << log;
+}
+#endif
 
 TEST_F(ArchiveFunctionTest, ZipChecksItsParameters)
 {
@@ -473,6 +572,41 @@ TEST_F(ArchiveFunctionTest, UnzipWithPasswords)
     EXPECT_EQ(Log().find("right"), std::string::npos);
 }
 
+// Entries compressed with bzip2 extract in both builds.
+TEST_F(ArchiveFunctionTest, UnzipBzip2Entries)
+{
+    StartHost();
+    ASSERT_TRUE(zip_compression_method_supported(ZIP_CM_BZIP2, 1)) << "libzip without bzip2";
+    const std::string text(100000, 'b');
+    WriteArchive(Native("b.zip"), {{"docs/", ""},
+                                   {"docs/b.txt", text, 0, 0, 0, ZIP_CM_BZIP2},
+                                   {"c.txt", "see", 0, 0, 0, ZIP_CM_BZIP2}});
+    for (const EntryFacts& entry : ReadArchive(Native("b.zip")))
+        if (entry.size > 0)
+            EXPECT_EQ(entry.method, ZIP_CM_BZIP2) << entry.name;
+    EXPECT_EQ(Try("Kestr_Unzip", {P("b.zip"), P("out")}),
+              Both(kOK + "\r" + ReportLines({}, {Ref("out/docs/b.txt"), Ref("out/c.txt")}, {}, {})));
+    EXPECT_EQ(FileBytes(Native("out/docs/b.txt")), text);
+    EXPECT_EQ(FileBytes(Native("out/c.txt")), "see");
+}
+
+// A method neither build reads (LZMA) stops the run as an entry that cannot be opened; the log
+// gives the library's reason.
+TEST_F(ArchiveFunctionTest, UnzipAnEntryOfAMethodNotRead)
+{
+    StartHost();
+    const std::string data = "plain";
+    WriteRawArchive(Native("l.zip"), {{"first.txt", Deflated(data), 8, data.size(), Crc32(data)},
+                                      {"lzma.bin", std::string(40, 'L'), 14, 100, 0},
+                                      {"after.txt", Deflated(data), 8, data.size(), Crc32(data)}});
+    EXPECT_EQ(Try("Kestr_Unzip", {P("l.zip"), P("out")}),
+              Both("-099 (Can't read file from zip, try set encode password)\r" +
+                   ReportLines({}, {Ref("out/first.txt")}, {}, {})));
+    const std::string log = Log();
+    EXPECT_NE(log.find("[error] - Can\\'t read file from zip, try set encode password\r"), std::string::npos) << log;
+    EXPECT_NE(log.find("[error] - Zip library: Compression method not supported\r"), std::string::npos) << log;
+}
+
 // ---- Kestr_ZipList
 
 TEST_F(ArchiveFunctionTest, ZipListNamesInArchiveOrder)
@@ -481,6 +615,8 @@ TEST_F(ArchiveFunctionTest, ZipListNamesInArchiveOrder)
     WriteArchive(Native("a.zip"), {{"a.txt", "a"}, {"docs/", ""}, {"docs/b.txt", "b"}});
     WriteRawArchive(Native("empty.zip"), {});
     File("plain.txt", "no archive");
+    // entries the library would not open the archive over are left out
+    WriteFlawedRecordsArchive(Native("flawed.zip"));
     const struct {
         std::string path;
         Outcome outcome;
@@ -488,6 +624,7 @@ TEST_F(ArchiveFunctionTest, ZipListNamesInArchiveOrder)
         {P("a.zip"), {"a.txt\rdocs/\rdocs/b.txt", kOK}},
         {Ref("a.zip"), {"a.txt\rdocs/\rdocs/b.txt", kOK}},
         {P("empty.zip"), {"", kOK}},
+        {P("flawed.zip"), {"first.txt\rlast.txt", kOK}},
         {P("missing.zip"), {"", "-053 (Item not found - " + P("missing.zip") + ")"}},
         {P("plain.txt"), {"", "-050 (Can't open zip archive - " + P("plain.txt") + ")"}},
         {"", {"", "-008 (Incorrect parameters - path)"}},

@@ -1,5 +1,7 @@
 // Archives built to harm the one who extracts them: Kestr_Unzip writes nothing outside its
 // destination, fills no disk, and reports each such entry as a failed item.
+#include <functional>
+
 #include <zip.h>
 
 #include "ArchiveTestSupport.h"
@@ -106,6 +108,157 @@ TEST_F(HostileArchiveTest, ALinkInTheDestinationIsNeverFollowed)
     EXPECT_EQ(TreeOf(Native("outside")), std::vector<std::string>{"target.txt"});
     EXPECT_EQ(FileBytes(Native("outside/target.txt")), "kept");
     ExpectNothingOutside({"outside"});
+}
+
+// Entries built to get past the checks: each fails alone, listed as failed, and the honest entries
+// around it are extracted.
+TEST_F(HostileArchiveTest, EachHostileEntryFailsAloneAndTheOthersExtract)
+{
+    const std::string longName = [] {
+        std::string name;
+        while (name.size() < 5000)
+            name += std::string(99, 'd') + "/";
+        return name + "x.txt";
+    }();
+    // the names a Windows system keeps for devices, or takes for another name
+    const std::vector<std::string> reserved{"CON", "NUL.txt", "aux", "com1.TXT", "LPT9", "x/CON/y.txt", "Prn .log",
+                                            "trail.", "trail "};
+    const bool reservedRefused = IsWindowsBuild();
+    const struct {
+        const char* what;
+        std::function<bool()> make;  // writes hostile.zip; false when the system cannot hold the case
+        const char* replace;
+        std::vector<std::string> failed;  // entry names, each joined below the destination
+        std::vector<std::string> processed;
+        std::vector<std::string> tree;  // the destination afterwards
+        bool writeFailure;              // the run's status names the last failed entry (-062)
+    } cases[] = {
+        {"names that pass through a link below the destination",
+         [&] {
+             WriteBytes(Native("outside/t.txt"), "kept");
+             std::error_code error;
+             fs::create_directory_symlink(fs::path("..") / "outside", Native("dest/link"), error);
+             WriteArchive(Native("hostile.zip"), {{"nothere/../link/evil.txt", "e"},
+                                                  {"q/../../dest/link/x", "x"},
+                                                  {"nothere/../link/t.txt", "over"},
+                                                  {"ok.txt", "ok"}});
+             return !error;
+         },
+         "replaceSilently",
+         {"nothere/../link/evil.txt", "q/../../dest/link/x", "nothere/../link/t.txt"},
+         {"ok.txt"},
+         {"link", "ok.txt"},
+         false},
+        {"two end records, the first naming an entry inside another's data",
+         [&] {
+             WriteTwoDirectoryArchive(Native("hostile.zip"), "outer.txt", "inner.txt", "inner data", "last.txt");
+             return true;
+         },
+         "",
+         {"outer.txt", "inner.txt"},
+         {"last.txt"},
+         {"last.txt"},
+         false},
+        {"a name flagged UTF-8 that is not, and an AES marker without its field",
+         [&] {
+             WriteFlawedRecordsArchive(Native("hostile.zip"));
+             return true;
+         },
+         "",
+         {"bad\xc2\xa0.txt", "aes.txt"},  // the library reads the first name as code page 437
+         {"first.txt", "last.txt"},
+         {"first.txt", "last.txt"},
+         false},
+        {"a path of five thousand characters",
+         [&] {
+             WriteArchive(Native("hostile.zip"), {{"first.txt", "1"}, {longName, "deep"}, {"last.txt", "3"}});
+             return true;
+         },
+         "",
+         {longName},
+         {"first.txt", "last.txt"},
+         {"first.txt", "last.txt"},
+         true},
+        {"names the system keeps for devices or takes for another name",
+         [&] {
+             std::vector<ArchiveEntry> entries;
+             for (const std::string& name : reserved)
+                 entries.push_back({name, name});
+             entries.push_back({"ok.txt", "ok"});
+             WriteArchive(Native("hostile.zip"), entries);
+             return true;
+         },
+         "replaceSilently",
+         reservedRefused ? reserved : std::vector<std::string>{},
+         reservedRefused ? std::vector<std::string>{"ok.txt"}
+                         : std::vector<std::string>{"CON", "NUL.txt", "aux", "com1.TXT", "LPT9", "x/CON/y.txt",
+                                                    "Prn .log", "trail.", "trail ", "ok.txt"},
+         reservedRefused ? std::vector<std::string>{"ok.txt"}
+                         : std::vector<std::string>{"CON", "LPT9", "NUL.txt", "Prn .log", "aux", "com1.TXT", "ok.txt",
+                                                    "trail ", "trail.", "x", "x/CON", "x/CON/y.txt"},
+         reservedRefused},
+    };
+    for (const auto& c : cases) {
+        fs::remove_all(Native("dest"));
+        fs::remove_all(Native("outside"));
+        fs::create_directories(Native("dest"));
+        if (!c.make()) {
+            std::cout << "skipped, the system cannot hold it: " << c.what << "\n";
+            continue;
+        }
+        std::vector<std::string> failed, processed;
+        for (const std::string& name : c.failed)
+            failed.push_back(Joined(name));
+        for (const std::string& name : c.processed)
+            processed.push_back(Joined(name));
+        const std::string status =
+            c.writeFailure
+                ? "-062 (Can't write file - " + U8(fs::u8path(P("dest") + "/" + c.failed.back()).make_preferred()) + ")"
+                : kOK;
+        const std::string text = Call("Kestr_Unzip", {P("hostile.zip"), P("dest"), c.replace}).text;
+        EXPECT_EQ(text, status + "\r" + ReportLines(failed, processed, {}, {})) << c.what;
+        EXPECT_EQ(TreeOf(Native("dest")), c.tree) << c.what;
+        ExpectNothingOutside(fs::exists(Native("outside")) ? std::vector<std::string>{"outside"}
+                                                          : std::vector<std::string>{});
+        if (fs::exists(Native("outside"))) {
+            EXPECT_EQ(TreeOf(Native("outside")), std::vector<std::string>{"t.txt"}) << c.what;
+            EXPECT_EQ(FileBytes(Native("outside/t.txt")), "kept") << c.what;
+        }
+    }
+}
+
+// A process killed while it writes an entry leaves, under the entry's name, nothing, the old file
+// or the whole new one: never a part of it.
+TEST_F(HostileArchiveTest, AKilledUnzipLeavesTheOldOrTheWholeNewFile)
+{
+    const uint64_t size = 256ull << 20;
+    uint32_t crc = 0;
+    WriteRawArchive(Native("big.zip"), {{"big.bin", DeflatedZeros(size, crc), 8, size, crc}});
+    const std::string old = "the old contents";
+    for (bool replacing : {false, true}) {
+        fs::remove_all(Native("dest"));
+        fs::create_directories(Native("dest"));
+        if (replacing)
+            WriteBytes(Native("dest/big.bin"), old);
+        KillableHost unzip({"Kestr_Unzip", P("big.zip"), P("dest"), "replaceSilently"});
+        // the new file grows under whichever name it is written: then the process is killed
+        const bool growing = unzip.WaitFor([&] {
+            std::error_code error;
+            for (const auto& entry : fs::directory_iterator(Native("dest"), error))
+                if (entry.is_regular_file(error) && entry.file_size(error) > 0 &&
+                    !(replacing && entry.path().filename() == "big.bin" && FileBytes(entry.path()) == old))
+                    return true;
+            return false;
+        });
+        unzip.Kill();
+        EXPECT_TRUE(growing) << "the new file was never seen growing";
+        const fs::path file = Native("dest/big.bin");
+        if (replacing && FileBytes(file) == old)
+            continue;
+        if (!replacing && !fs::exists(file))
+            continue;
+        EXPECT_TRUE(IsZeros(file, size)) << "a part of the new file under its name: " << fs::file_size(file) << " bytes";
+    }
 }
 
 TEST_F(HostileArchiveTest, ALinkEntryIsWrittenAsAFileAndNothingGoesThroughIt)

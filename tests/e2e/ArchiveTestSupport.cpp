@@ -1,15 +1,22 @@
 #include "ArchiveTestSupport.h"
 
 #include <algorithm>
+#include <chrono>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 #include <zip.h>
 #include <zlib.h>
 
 #if defined(_WIN32)
+#include <windows.h>
 #include <sys/utime.h>
 #else
+#include <csignal>
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <utime.h>
 #endif
 
@@ -119,6 +126,8 @@ void WriteArchive(const fs::path& archive, const std::vector<ArchiveEntry>& entr
         }
         ASSERT_GE(index, 0) << entry.name << ": " << zip_strerror(zip);
         const zip_uint64_t at = static_cast<zip_uint64_t>(index);
+        if (entry.method != ZIP_CM_DEFAULT)
+            ASSERT_EQ(zip_set_file_compression(zip, at, entry.method, 0), 0) << entry.name << ": " << zip_strerror(zip);
         zip_file_set_mtime(zip, at, entry.modified ? entry.modified : std::time(nullptr), 0);
         if (entry.unixMode != 0)
             zip_file_set_external_attributes(zip, at, 0, ZIP_OPSYS_UNIX, entry.unixMode << 16);
@@ -146,6 +155,25 @@ uint32_t Crc32(const std::string& data)
     return static_cast<uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(data.data()), static_cast<uInt>(data.size())));
 }
 
+// The fields the local header and the central record share, from the version needed to the extra
+// field's length.
+std::string SharedHeaders(uint16_t flags, uint16_t method, uint32_t crc, uint32_t storedSize, uint32_t size,
+                          size_t nameSize, size_t extraSize, uint16_t versionNeeded = 20)
+{
+    std::string out;
+    Put16(out, versionNeeded);
+    Put16(out, flags);
+    Put16(out, method);
+    Put16(out, 0);     // 00:00:00
+    Put16(out, 0x21);  // 1980-01-01
+    Put32(out, crc);
+    Put32(out, storedSize);
+    Put32(out, size);
+    Put16(out, static_cast<uint32_t>(nameSize));
+    Put16(out, static_cast<uint32_t>(extraSize));
+    return out;
+}
+
 void WriteRawArchive(const fs::path& archive, const std::vector<RawEntry>& entries)
 {
     std::string bytes, central;
@@ -156,25 +184,85 @@ void WriteRawArchive(const fs::path& archive, const std::vector<RawEntry>& entri
             offset = offsets.at(static_cast<size_t>(entry.sameDataAs));
         offsets.push_back(offset);
         const uint32_t claimed = entry.claimedSize > 0xfffffffe ? 0xfffffffe : static_cast<uint32_t>(entry.claimedSize);
-        std::string common;
-        Put16(common, 20);  // version needed
-        Put16(common, 0);   // flags
-        Put16(common, entry.method);
-        Put16(common, 0);     // 00:00:00
-        Put16(common, 0x21);  // 1980-01-01
-        Put32(common, entry.crc);
-        Put32(common, static_cast<uint32_t>(entry.stored.size()));
-        Put32(common, claimed);
-        Put16(common, static_cast<uint32_t>(entry.name.size()));
-        Put16(common, 0);  // extra field
+        const std::string shared = SharedHeaders(entry.flags, entry.method, entry.crc,
+                                                 static_cast<uint32_t>(entry.stored.size()), claimed,
+                                                 entry.name.size(), entry.extra.size());
         if (entry.sameDataAs < 0)
-            bytes += std::string("PK\x03\x04", 4) + common + entry.name + entry.stored;
-        PutCentralEntry(central, 20, common, entry.pointsPastData ? 0x7fff0000u : offset, entry.name);
+            bytes += std::string("PK\x03\x04", 4) + shared + entry.name + entry.extra + entry.stored;
+        PutCentralEntry(central, 20, shared, entry.pointsPastData ? 0x7fff0000u : offset, entry.name + entry.extra);
     }
     const uint32_t centralOffset = static_cast<uint32_t>(bytes.size());
     bytes += central;
     PutEndRecord(bytes, static_cast<uint32_t>(entries.size()), static_cast<uint32_t>(central.size()), centralOffset);
     WriteBytes(archive, bytes);
+}
+
+void WriteFlawedRecordsArchive(const fs::path& archive)
+{
+    const std::string data = "honest";
+    WriteRawArchive(archive, {{"first.txt", Deflated(data), 8, data.size(), Crc32(data)},
+                              {"bad\xff.txt", Deflated(data), 8, data.size(), Crc32(data), -1, false, 0x0800},
+                              {"aes.txt", "0123456789abcdef0123456789", 99, 10, 0, -1, false, 0x0001},
+                              {"last.txt", Deflated(data), 8, data.size(), Crc32(data)}});
+}
+
+void WriteTwoDirectoryArchive(const fs::path& archive, const std::string& outer, const std::string& inner,
+                              const std::string& innerData, const std::string& last)
+{
+    auto shared = [](const std::string& name, const std::string& data) {
+        return SharedHeaders(0, 0, Crc32(data), static_cast<uint32_t>(data.size()),
+                             static_cast<uint32_t>(data.size()), name.size(), 0);
+    };
+    auto local = [&](const std::string& name, const std::string& data) {
+        return std::string("PK\x03\x04", 4) + shared(name, data) + name + data;
+    };
+    const std::string innerLocal = local(inner, innerData);
+    const std::string outerLocal = local(outer, innerLocal);  // its data is a whole local entry
+    const std::string lastData = "the last entry";
+    std::string bytes = outerLocal + innerLocal + local(last, lastData);
+    const uint32_t innerInside = static_cast<uint32_t>(30 + outer.size());
+    const uint32_t innerOwn = static_cast<uint32_t>(outerLocal.size());
+    const uint32_t lastOffset = static_cast<uint32_t>(outerLocal.size() + innerLocal.size());
+    for (uint32_t innerOffset : {innerInside, innerOwn}) {
+        std::string central;
+        PutCentralEntry(central, 20, shared(outer, innerLocal), 0, outer);
+        PutCentralEntry(central, 20, shared(inner, innerData), innerOffset, inner);
+        PutCentralEntry(central, 20, shared(last, lastData), lastOffset, last);
+        const uint32_t centralOffset = static_cast<uint32_t>(bytes.size());
+        bytes += central;
+        PutEndRecord(bytes, 3, static_cast<uint32_t>(central.size()), centralOffset);
+    }
+    WriteBytes(archive, bytes);
+}
+
+std::string DeflatedZeros(uint64_t count, uint32_t& crc)
+{
+    const std::string zeros(1 << 20, '\0');
+    uLong sum = crc32(0, nullptr, 0);
+    z_stream stream{};
+    deflateInit2(&stream, 1, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY);
+    std::string out;
+    std::vector<char> piece(1 << 16);
+    for (uint64_t left = count;;) {
+        const uInt take = static_cast<uInt>(std::min<uint64_t>(left, zeros.size()));
+        left -= take;
+        sum = crc32(sum, reinterpret_cast<const Bytef*>(zeros.data()), take);
+        stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(zeros.data()));
+        stream.avail_in = take;
+        const int flush = left == 0 ? Z_FINISH : Z_NO_FLUSH;
+        int state;
+        do {
+            stream.next_out = reinterpret_cast<Bytef*>(piece.data());
+            stream.avail_out = static_cast<uInt>(piece.size());
+            state = deflate(&stream, flush);
+            out.append(piece.data(), piece.size() - stream.avail_out);
+        } while (stream.avail_out == 0 || (flush == Z_FINISH && state != Z_STREAM_END));
+        if (left == 0)
+            break;
+    }
+    deflateEnd(&stream);
+    crc = static_cast<uint32_t>(sum);
+    return out;
 }
 
 void WriteLargeSparseArchive(const fs::path& archive, uint64_t zeroBytes, const std::string& name,
@@ -188,20 +276,9 @@ void WriteLargeSparseArchive(const fs::path& archive, uint64_t zeroBytes, const 
         zerosCrc = crc32(zerosCrc, reinterpret_cast<const Bytef*>(chunk.data()), piece);
         left -= piece;
     }
-    // a stored entry's headers: version 4.5 (Zip64), no flags, method 0, 1980-01-01
+    // a stored entry's headers: version 4.5 (Zip64), no flags, method 0
     auto common = [](uint32_t crc, uint32_t size, size_t nameSize, size_t extraSize) {
-        std::string out;
-        Put16(out, 45);
-        Put16(out, 0);
-        Put16(out, 0);
-        Put16(out, 0);
-        Put16(out, 0x21);
-        Put32(out, crc);
-        Put32(out, size);
-        Put32(out, size);
-        Put16(out, static_cast<uint32_t>(nameSize));
-        Put16(out, static_cast<uint32_t>(extraSize));
-        return out;
+        return SharedHeaders(0, 0, crc, size, size, nameSize, extraSize, 45);
     };
     std::string sizesExtra;  // the Zip64 field with both sizes
     Put16(sizesExtra, 1);
@@ -331,6 +408,103 @@ std::vector<std::string> TreeOf(const fs::path& folder)
     std::sort(items.begin(), items.end());
     return items;
 }
+
+bool IsZeros(const fs::path& file, uint64_t size)
+{
+    std::error_code error;
+    if (fs::file_size(file, error) != size || error)
+        return false;
+    std::ifstream in(file, std::ios::binary);
+    std::vector<char> piece(1 << 20);
+    while (in.read(piece.data(), static_cast<std::streamsize>(piece.size())) || in.gcount() > 0) {
+        const auto end = piece.begin() + in.gcount();
+        if (std::any_of(piece.begin(), end, [](char c) { return c != 0; }))
+            return false;
+    }
+    return true;
+}
+
+KillableHost::KillableHost(const std::vector<std::string>& arguments)
+{
+    const std::string program = BuildPath(KESTRUNE_HOST_PROGRAM).string();
+#if defined(_WIN32)
+    std::wstring line = L"\"" + fs::u8path(program).wstring() + L"\"";
+    for (const std::string& argument : arguments)
+        line += L" \"" + fs::u8path(argument).wstring() + L"\"";
+    STARTUPINFOW startup{};
+    startup.cb = sizeof(startup);
+    PROCESS_INFORMATION process{};
+    if (!CreateProcessW(nullptr, &line[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process)) {
+        ADD_FAILURE() << "cannot start " << program;
+        return;
+    }
+    CloseHandle(process.hThread);
+    mProcess = process.hProcess;
+#else
+    std::vector<std::string> words{program};
+    words.insert(words.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv;
+    for (std::string& word : words)
+        argv.push_back(&word[0]);
+    argv.push_back(nullptr);
+    mPid = fork();
+    if (mPid == 0) {
+        const int quiet = open("/dev/null", O_WRONLY);
+        dup2(quiet, 1);
+        dup2(quiet, 2);
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    if (mPid < 0)
+        ADD_FAILURE() << "cannot start " << program;
+#endif
+}
+
+bool KillableHost::WaitFor(const std::function<bool()>& seen)
+{
+    const auto guard = std::chrono::steady_clock::now() + std::chrono::minutes(3);
+    while (!seen()) {
+        if (Ended() || std::chrono::steady_clock::now() > guard)
+            return seen();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
+#if defined(_WIN32)
+bool KillableHost::Ended()
+{
+    return !mProcess || WaitForSingleObject(mProcess, 0) == WAIT_OBJECT_0;
+}
+
+void KillableHost::Kill()
+{
+    if (!mProcess)
+        return;
+    TerminateProcess(mProcess, 9);
+    WaitForSingleObject(mProcess, INFINITE);
+    CloseHandle(mProcess);
+    mProcess = nullptr;
+}
+#else
+bool KillableHost::Ended()
+{
+    int status = 0;
+    if (mPid > 0 && waitpid(mPid, &status, WNOHANG) != 0)
+        mPid = -1;  // reaped: its number may be another process's now
+    return mPid <= 0;
+}
+
+void KillableHost::Kill()
+{
+    if (mPid <= 0)
+        return;
+    kill(mPid, SIGKILL);
+    int status = 0;
+    waitpid(mPid, &status, 0);
+    mPid = -1;
+}
+#endif
 
 void SetModified(const fs::path& file, time_t seconds)
 {

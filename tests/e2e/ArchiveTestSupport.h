@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <ctime>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@ struct ArchiveEntry {
     time_t modified = 0;         // 0: now
     uint16_t encryption = 0;     // ZIP_EM_NONE, ZIP_EM_TRAD_PKWARE or ZIP_EM_AES_256
     uint32_t unixMode = 0;       // stored as the entry's Unix mode when not 0 (a link: S_IFLNK)
+    int32_t method = -1;         // libzip's ZIP_CM_ value; -1, its default, deflates
 };
 
 // Writes an archive of these entries, in this order, deflated (`password` for encrypted ones).
@@ -31,8 +33,21 @@ struct RawEntry {
     uint32_t crc = 0;
     int sameDataAs = -1;         // >= 0: no data of its own, its record points at that entry's
     bool pointsPastData = false; // its record points beyond the entries' data
+    uint16_t flags = 0;          // general purpose bits
+    std::string extra;           // extra field, in both headers
 };
 void WriteRawArchive(const std::filesystem::path& archive, const std::vector<RawEntry>& entries);
+// An archive of four entries, first.txt, "bad\xff.txt", aes.txt and last.txt ("honest"), whose
+// second and third records the zip library refuses to open an archive over: a name flagged UTF-8
+// that is not, and the AES method without its AES field.
+void WriteFlawedRecordsArchive(const std::filesystem::path& archive);
+// An archive of three stored entries, `outer`, `inner` and `last`, with two central directories,
+// each followed by its end record. `outer`'s data is a copy of `inner`'s local header and data; the
+// first directory points `inner`'s record at that copy, the second at `inner`'s own.
+void WriteTwoDirectoryArchive(const std::filesystem::path& archive, const std::string& outer, const std::string& inner,
+                              const std::string& innerData, const std::string& last);
+// Raw deflate of `count` zero bytes, and their CRC-32.
+std::string DeflatedZeros(uint64_t count, uint32_t& crc);
 // An archive beyond 4 GiB in Zip64 form, made as a sparse file: first a stored entry of
 // `zeroBytes` zero bytes, then the stored entry `name` holding `data`, which begins beyond 4 GiB.
 void WriteLargeSparseArchive(const std::filesystem::path& archive, uint64_t zeroBytes, const std::string& name,
@@ -60,6 +75,32 @@ std::string FileBytes(const std::filesystem::path& file);
 void WriteBytes(const std::filesystem::path& file, const std::string& bytes);
 // Every item below `folder`, as paths relative to it with "/" between components, sorted.
 std::vector<std::string> TreeOf(const std::filesystem::path& folder);
+
+// The file holds exactly `size` zero bytes.
+bool IsZeros(const std::filesystem::path& file, uint64_t size);
+
+// kestrune-host running one call in a process of its own, which the test may end outright, as
+// kill -9 does (TerminateProcess on Windows): the process does nothing more.
+class KillableHost {
+public:
+    explicit KillableHost(const std::vector<std::string>& arguments);
+    ~KillableHost() { Kill(); }
+    KillableHost(const KillableHost&) = delete;
+    KillableHost& operator=(const KillableHost&) = delete;
+
+    // Asks `seen` until it answers true or the process has ended (a guard of minutes against a
+    // hang); answers its last answer.
+    bool WaitFor(const std::function<bool()>& seen);
+    void Kill();
+
+private:
+    bool Ended();
+#if defined(_WIN32)
+    void* mProcess = nullptr;
+#else
+    int mPid = -1;
+#endif
+};
 
 // Sets a file's modification (and access) time, in seconds since 1970.
 void SetModified(const std::filesystem::path& file, time_t seconds);

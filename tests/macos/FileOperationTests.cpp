@@ -158,6 +158,18 @@ TEST_F(FileOperationTest, AnUnreadableSourceIsNoSuccess)
     EXPECT_FALSE(fs::exists(own / "copy.txt"));
 }
 
+// The system gives no item a name longer than 255 bytes; every other name is its own.
+TEST(MacItemNames, NamesTheSystemRefuses)
+{
+    for (const wchar_t* name : {L"CON", L"NUL.txt", L"trail.", L"trail ", L"a:b", L"what?"})
+        EXPECT_FALSE(SystemRefusesName(name)) << wstring_to_utf8(name);
+    EXPECT_FALSE(SystemRefusesName(std::wstring(255, L'n')));
+    EXPECT_TRUE(SystemRefusesName(std::wstring(256, L'n')));
+    // 128 two-byte characters are 256 bytes
+    EXPECT_FALSE(SystemRefusesName(std::wstring(127, L'\u00e9')));
+    EXPECT_TRUE(SystemRefusesName(std::wstring(128, L'\u00e9')));
+}
+
 TEST_F(FileOperationTest, ReadsAWholeRegularFileAndNothingElse)
 {
     ASSERT_EQ(::mkfifo(Path("pipe").c_str(), 0600), 0);

@@ -232,3 +232,25 @@ TEST_F(WindowsFileOperationsTest, LinkStatusSeesReparsePoints)
     EXPECT_EQ(GetLinkStatus((link / L"f.txt").wstring()), KSLinkStatus::Other);
     RemoveDirectoryW(link.c_str());
 }
+
+// The names the system gives no item or takes for another: kept for devices (any case, with or
+// without an extension), ending in a dot or a blank, holding a character no name may hold, longer
+// than 255 units.
+TEST(WindowsItemNames, NamesTheSystemRefuses)
+{
+    const struct {
+        const wchar_t* name;
+        bool refused;
+    } cases[] = {
+        {L"CON", true},         {L"con", true},          {L"NUL.txt", true},    {L"aux", true},
+        {L"Prn .log", true},    {L"COM1", true},         {L"lpt9.tar.gz", true}, {L"COM\u00b9", true},
+        {L"CONIN$", true},      {L"trail.", true},       {L"trail ", true},     {L"a:b", true},
+        {L"what?", true},       {L"tab\there", true},    {L"pipe|", true},      {L"COM0", false},
+        {L"CONSOLE", false},    {L"com10", false},       {L"nul_x.txt", false}, {L"x.con", false},
+        {L".hidden", false},    {L"M\u00fcller.txt", false}, {L"a b.c", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(SystemRefusesName(c.name), c.refused) << fs::path(c.name).string();
+    EXPECT_FALSE(SystemRefusesName(std::wstring(255, L'\u00e9')));
+    EXPECT_TRUE(SystemRefusesName(std::wstring(256, L'n')));
+}

@@ -231,19 +231,29 @@ TEST_F(ZipEngineTest, UnzipRefusesAnArchiveLargerThanTheFreeSpace)
 // never written through.
 TEST_F(ZipEngineTest, UnzipWritesNothingThroughWhatThePlatformCallsALink)
 {
-    MakeArchive(dir / "a.zip", {{"lnk/evil.txt", "e"}, {"lnk", "over"}, {"ok.txt", "ok"}});
+    MakeArchive(dir / "a.zip", {{"lnk/evil.txt", "e"},
+                                {"lnk", "over"},
+                                {"nothere/../lnk/evil2.txt", "e"},
+                                {"q/../../out/lnk/x", "x"},
+                                {"ok.txt", "ok"}});
     fs::create_directories(dir / "out" / "lnk");
     fake::On("GetLinkStatus").answerForName[L"lnk"] = static_cast<short>(KSLinkStatus::Link);
     std::wstring message = L"000 (OK)";
     EXPECT_EQ(Unzip(dir / "a.zip", dir / "out", "replaceSilently", message), 0);
     EXPECT_FALSE(fs::exists(dir / "out" / "lnk" / "evil.txt"));
+    EXPECT_FALSE(fs::exists(dir / "out" / "lnk" / "evil2.txt"));
+    EXPECT_FALSE(fs::exists(dir / "out" / "lnk" / "x"));
     EXPECT_TRUE(fs::is_directory(dir / "out" / "lnk"));
     EXPECT_TRUE(fs::exists(dir / "out" / "ok.txt"));
     std::wstring report;
     KSResultListHolder::Instance().GetTextFromLists(report);
-    // two failed items (the entry below the link and the one at it), then one processed
-    EXPECT_NE(report.find(L"\r7 1 (Processed items) \r"), std::wstring::npos) << LogText(report);
+    // four failed items (the entries below the link, by whatever way, and the one at it), then one
+    // processed
+    EXPECT_NE(report.find(L"\r9 1 (Processed items) \r"), std::wstring::npos) << LogText(report);
     EXPECT_NE(report.find(L"evil.txt\r"), std::wstring::npos) << LogText(report);
+    EXPECT_NE(report.find(L"evil2.txt\r"), std::wstring::npos) << LogText(report);
+    EXPECT_FALSE(fs::exists(dir / "out" / "nothere"));
+    EXPECT_FALSE(fs::exists(dir / "out" / "q"));
 }
 
 // A replacement is written beside the old file and takes its place only once complete: a write

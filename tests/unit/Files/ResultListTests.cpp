@@ -94,3 +94,16 @@ TEST_F(ResultListTest, ThreadsAddingAtOnceLoseNoItem)
         t.join();
     EXPECT_NE(Report().find(L"5 800 (Processed items) "), std::wstring::npos);
 }
+
+TEST_F(ResultListTest, ManyItemsKeepTheirOrder)
+{
+    std::wstring expected;
+    for (int i = 0; i < 3000; ++i) {
+        // long enough for the lists to hold them in more than one piece
+        const std::wstring item = Item(("item " + std::to_string(i) + ".txt").c_str());
+        KSResultListHolder::Instance().AddItem(item, KSResultListHolder::kProcessed);
+        expected += Ref(item) + L"\r";
+    }
+    EXPECT_EQ(Report(), L"status\r5 3000 (Processed items) \r3006 0 (Skipped items) \r3007 0 (Replaced items) \r" +
+                            expected + L"\r\r");
+}

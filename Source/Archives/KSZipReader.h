@@ -1,0 +1,39 @@
+// An archive opened to be read, and what its own bytes say of each entry before anything of it is
+// read: whether its data overlaps another's or lies outside the archive, and whether its record is
+// one the zip library refuses to open an archive over.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "KSZipHandles.h"
+
+class KSZipReader {
+public:
+    enum Flaw : uint8_t {
+        kSound = 0,
+        kOverlaps = 1,   // its data overlaps another entry's or lies outside the archive
+        kBadRecord = 2,  // a name flagged UTF-8 that is not, or the AES method without its field
+    };
+
+    // Opens `archive` (UTF-8) with zip_open's `flags`. An archive holding records the library
+    // refuses is opened through a view of it in which those records are made acceptable; their
+    // entries are flagged. With `ranges`, every entry's data range is judged too, against each
+    // directory of the archive that agrees with the one the library opened.
+    KSZipReader(const std::string& archive, int flags, bool ranges);
+    KSZipReader(const KSZipReader&) = delete;
+    KSZipReader& operator=(const KSZipReader&) = delete;
+
+    explicit operator bool() const { return static_cast<bool>(mArchive); }
+    zip_t* get() const { return mArchive.get(); }
+    // With ranges: a directory of the archive's own agreed with the library's, and each entry is judged.
+    bool Judged() const { return mJudged; }
+    uint8_t FlawOf(zip_uint64_t index) const { return index < mFlaws.size() ? mFlaws[index] : uint8_t(kSound); }
+    bool Close() { return mArchive.Close(); }
+
+private:
+    KSZipArchive mArchive;
+    std::vector<uint8_t> mFlaws;
+    bool mJudged = false;
+};

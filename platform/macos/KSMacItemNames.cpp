@@ -1,0 +1,15 @@
+// The names the system gives no item.
+#include <string>
+
+#include "Platform.h"
+
+namespace {
+
+constexpr size_t kLongestName = 255;  // bytes of UTF-8
+
+}  // namespace
+
+bool SystemRefusesName(const std::wstring& name)
+{
+    return wstring_to_utf8(name).size() > kLongestName;
+}
