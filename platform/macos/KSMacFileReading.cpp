@@ -36,18 +36,21 @@ constexpr size_t kAllocatorKeeps = 32 * 1024 * 1024;
 
 // Memory for `size` bytes that nothing has written yet. A larger file's memory is new to the
 // process: its pages are made at once, since one by one, as the reading would touch them, a fresh
-// page costs far more than its share of one request for all.
+// page costs far more than its share of one request for all; and large pages where the system
+// offers them, a fresh page costing about the same whatever its size.
 std::shared_ptr<char> WholeMemory(size_t size)
 {
     if (size < kAllocatorKeeps)
         return std::shared_ptr<char>(new char[size], std::default_delete<char[]>());
-    int flags = MAP_PRIVATE | MAP_ANONYMOUS;
-#ifdef MAP_POPULATE
-    flags |= MAP_POPULATE;
-#endif
-    void* memory = mmap(nullptr, size, PROT_READ | PROT_WRITE, flags, -1, 0);
+    void* memory = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (memory == MAP_FAILED)
         throw std::bad_alloc();
+#ifdef MADV_HUGEPAGE
+    madvise(memory, size, MADV_HUGEPAGE);
+#endif
+#ifdef MADV_POPULATE_WRITE
+    madvise(memory, size, MADV_POPULATE_WRITE);
+#endif
     return std::shared_ptr<char>(static_cast<char*>(memory), [size](char* bytes) { munmap(bytes, size); });
 }
 
