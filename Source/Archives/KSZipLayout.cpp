@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <numeric>
 
-#include <boost/filesystem/fstream.hpp>
 #include <boost/filesystem/operations.hpp>
 
+#include "KSFileStreams.h"
 #include "KSUTF8Check.h"
 
 namespace fs = boost::filesystem;
@@ -33,7 +33,7 @@ uint64_t Little(const unsigned char* bytes, size_t count)
     return value;
 }
 
-bool ReadAt(fs::ifstream& in, uint64_t offset, unsigned char* bytes, size_t count)
+bool ReadAt(KSInputFileStream& in, uint64_t offset, unsigned char* bytes, size_t count)
 {
     in.clear();
     in.seekg(static_cast<std::streamoff>(offset));
@@ -52,7 +52,7 @@ struct Directory {
 enum class Zip64End { None, Read, Unreadable };
 
 // The Zip64 end record named by the locator just before the end record at `end`, when there is one.
-Zip64End ReadZip64End(fs::ifstream& in, uint64_t end, Directory& directory)
+Zip64End ReadZip64End(KSInputFileStream& in, uint64_t end, Directory& directory)
 {
     unsigned char locator[kEnd64LocatorSize], record[kEnd64Size];
     if (end < kEnd64LocatorSize || !ReadAt(in, end - kEnd64LocatorSize, locator, sizeof locator) ||
@@ -65,7 +65,7 @@ Zip64End ReadZip64End(fs::ifstream& in, uint64_t end, Directory& directory)
 }
 
 // Every end record in the archive's tail whose directory lies before it.
-bool FindDirectories(fs::ifstream& in, uint64_t fileSize, std::vector<Directory>& directories)
+bool FindDirectories(KSInputFileStream& in, uint64_t fileSize, std::vector<Directory>& directories)
 {
     const uint64_t tail = std::min<uint64_t>(fileSize, kLongestComment + kEndSize);
     std::vector<unsigned char> bytes(static_cast<size_t>(tail));
@@ -183,7 +183,7 @@ size_t ReadRecord(const unsigned char* bytes, size_t available, uint64_t at, KSC
 
 // The directory's records. They fill its size exactly; their number is its count, or exceeds it by
 // whole multiples of 65536 in an archive without Zip64 records.
-bool ReadRecords(fs::ifstream& in, const Directory& directory, KSZipDirectory& records)
+bool ReadRecords(KSInputFileStream& in, const Directory& directory, KSZipDirectory& records)
 {
     std::vector<unsigned char> bytes(static_cast<size_t>(directory.size));
     if (!bytes.empty() && !ReadAt(in, directory.offset, bytes.data(), bytes.size()))
@@ -204,7 +204,7 @@ bool ReadRecords(fs::ifstream& in, const Directory& directory, KSZipDirectory& r
 // Local headers read in the order of their offsets, through a window of the archive.
 class KSHeaderReader {
 public:
-    explicit KSHeaderReader(fs::ifstream& in) : mIn(in), mWindow(kWindow) {}
+    explicit KSHeaderReader(KSInputFileStream& in) : mIn(in), mWindow(kWindow) {}
 
     // The header's bytes at `offset`; false when the archive ends before them.
     bool Read(uint64_t offset, unsigned char* header, size_t count)
@@ -224,7 +224,7 @@ public:
 
 private:
     static constexpr size_t kWindow = 256 * 1024;
-    fs::ifstream& mIn;
+    KSInputFileStream& mIn;
     std::vector<char> mWindow;
     uint64_t mStart = 0;
     uint64_t mLength = 0;
@@ -246,7 +246,7 @@ void ReadRange(KSHeaderReader& local, uint64_t storedSize, uint64_t limit, KSEnt
     range.outside = range.end < dataStart || range.end > limit;
 }
 
-void ReadRanges(fs::ifstream& in, uint64_t limit, KSZipDirectory& records)
+void ReadRanges(KSInputFileStream& in, uint64_t limit, KSZipDirectory& records)
 {
     std::vector<size_t> order(records.size());
     std::iota(order.begin(), order.end(), size_t(0));
@@ -263,7 +263,7 @@ bool ReadZipDirectories(const fs::path& archive, bool ranges, std::vector<KSZipD
 {
     boost::system::error_code error;
     const uint64_t fileSize = fs::file_size(archive, error);
-    fs::ifstream in(archive, std::ios::binary);
+    KSInputFileStream in(archive, std::ios::binary);
     std::vector<Directory> found;
     if (error || !in || !FindDirectories(in, fileSize, found))
         return false;

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cerrno>
 
-#include <boost/filesystem/fstream.hpp>
 #include <boost/filesystem/operations.hpp>
 
+#include "KSFileStreams.h"
 #include "KSZipLayout.h"
 #include "Platform.h"
 
@@ -133,7 +133,7 @@ private:
             bytes[patch->first - mPosition] = static_cast<char>(patch->second);
     }
 
-    fs::ifstream mIn;
+    KSInputFileStream mIn;
     Patches mPatches;
     std::vector<char> mWindow;
     uint64_t mStart = 0;   // where the window begins in the file

@@ -6,11 +6,11 @@
 #include <unordered_set>
 #include <vector>
 
-#include <boost/filesystem/fstream.hpp>
 #include <boost/filesystem/operations.hpp>
 
 #include "KSEntryNames.h"
 #include "KSErrorCodes.h"
+#include "KSFileStreams.h"
 #include "KSErrorText.h"
 #include "KSFileSystemHelpers.h"
 #include "KSHostFacts.h"
@@ -115,7 +115,7 @@ public:
     {
         bool any = false;
         for (const fs::path& file : mFiles) {
-            fs::ifstream in(file, std::ios::binary);
+            KSInputFileStream in(file, std::ios::binary);
             if (in)
                 continue;
             KS_LOG(error) << kCannotAddFile << PathAsLibraryText(file) << " (" << reason << ")";

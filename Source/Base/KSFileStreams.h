@@ -7,10 +7,10 @@
 #include <filesystem>
 #include <fstream>
 
-class KSInputFile : public std::ifstream {
+class KSInputFileStream : public std::ifstream {
 public:
-    KSInputFile() = default;
-    explicit KSInputFile(const boost::filesystem::path& path, std::ios::openmode mode = std::ios::in)
+    KSInputFileStream() = default;
+    explicit KSInputFileStream(const boost::filesystem::path& path, std::ios::openmode mode = std::ios::in)
     {
         open(path, mode);
     }
@@ -20,10 +20,10 @@ public:
     }
 };
 
-class KSOutputFile : public std::ofstream {
+class KSOutputFileStream : public std::ofstream {
 public:
-    KSOutputFile() = default;
-    explicit KSOutputFile(const boost::filesystem::path& path, std::ios::openmode mode = std::ios::out)
+    KSOutputFileStream() = default;
+    explicit KSOutputFileStream(const boost::filesystem::path& path, std::ios::openmode mode = std::ios::out)
     {
         open(path, mode);
     }

@@ -393,7 +393,7 @@ short WriteStream(const fs::path& file, const std::vector<char>& bytes, std::ios
 {
     errno = 0;
     try {
-        KSOutputFile out;
+        KSOutputFileStream out;
         out.exceptions(std::ios::failbit | std::ios::badbit);
         out.open(file, std::ios::out | std::ios::binary | mode);
         if (!bytes.empty())
@@ -412,7 +412,7 @@ short WriteStream(const fs::path& file, const std::vector<char>& bytes, std::ios
 short CheckWritable(const fs::path& file)
 {
     errno = 0;
-    KSOutputFile probe(file, std::ios::in | std::ios::out | std::ios::binary);
+    KSOutputFileStream probe(file, std::ios::in | std::ios::out | std::ios::binary);
     return probe.is_open() ? 0 : static_cast<short>(errno != 0 ? errno : EACCES);
 }
 
@@ -467,7 +467,7 @@ short WriteInPlace(const fs::path& file, const std::vector<char>& bytes)
     }
     errno = 0;
     try {
-        KSOutputFile out;
+        KSOutputFileStream out;
         out.exceptions(std::ios::failbit | std::ios::badbit);
         out.open(file, std::ios::in | std::ios::out | std::ios::binary);
         out.write(bytes.data(), static_cast<std::streamsize>(over));

@@ -397,7 +397,7 @@ const std::string& WidenCarriageReturns(const std::string& text, std::string& wi
 // The whole file in one sized read; false when it cannot be opened.
 bool ReadAll(const fs::path& file, std::string& bytes)
 {
-    KSInputFile in(file, std::ios::in | std::ios::binary);
+    KSInputFileStream in(file, std::ios::in | std::ios::binary);
     if (!in.is_open())
         return false;
     in.seekg(0, std::ios::end);

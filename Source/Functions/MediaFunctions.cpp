@@ -37,7 +37,7 @@ bool Exists(const fs::path& path, fs::file_status& status)
 
 std::vector<char> ReadBytes(const fs::path& path)
 {
-    KSInputFile in(path, std::ios::binary);
+    KSInputFileStream in(path, std::ios::binary);
     return std::vector<char>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 

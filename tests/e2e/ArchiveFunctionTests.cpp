@@ -391,6 +391,19 @@ TEST_F(ArchiveFunctionTest, UnzipNextToTheArchive)
     EXPECT_EQ(FileBytes(Native("in/docs/b.txt")), "beta");
 }
 
+// An archive and its items named outside the system's code page are made, listed and extracted.
+TEST_F(ArchiveFunctionTest, ArchivesOfAnyNameAreMadeListedAndExtracted)
+{
+    StartHost();
+    const std::string name = "\u03a9 \u65e5\u672c";
+    File(name + "/a.txt", "alpha");
+    EXPECT_EQ(Try("Kestr_Zip", {P(name)}), Both(kOK));
+    EXPECT_EQ(Try("Kestr_ZipList", {P(name + ".zip")}), Outcome("a.txt", kOK));
+    EXPECT_EQ(Try("Kestr_Unzip", {P(name + ".zip"), P("out")}),
+              Both(kOK + "\r" + ReportLines({}, {Ref("out/a.txt")}, {}, {})));
+    EXPECT_EQ(FileBytes(Native("out/a.txt")), "alpha");
+}
+
 TEST_F(ArchiveFunctionTest, UnzipIntoAFolderThatIsMadeAsNeeded)
 {
     StartHost();
