@@ -7,28 +7,19 @@
 #include <filesystem>
 #include <fstream>
 
-class KSInputFileStream : public std::ifstream {
+template <class Stream, std::ios::openmode kDirection>
+class KSFileStreamOf : public Stream {
 public:
-    KSInputFileStream() = default;
-    explicit KSInputFileStream(const boost::filesystem::path& path, std::ios::openmode mode = std::ios::in)
+    KSFileStreamOf() = default;
+    explicit KSFileStreamOf(const boost::filesystem::path& path, std::ios::openmode mode = kDirection)
     {
         open(path, mode);
     }
-    void open(const boost::filesystem::path& path, std::ios::openmode mode = std::ios::in)
+    void open(const boost::filesystem::path& path, std::ios::openmode mode = kDirection)
     {
-        std::ifstream::open(std::filesystem::path(path.native()), mode | std::ios::in);
+        Stream::open(std::filesystem::path(path.native()), mode | kDirection);
     }
 };
 
-class KSOutputFileStream : public std::ofstream {
-public:
-    KSOutputFileStream() = default;
-    explicit KSOutputFileStream(const boost::filesystem::path& path, std::ios::openmode mode = std::ios::out)
-    {
-        open(path, mode);
-    }
-    void open(const boost::filesystem::path& path, std::ios::openmode mode = std::ios::out)
-    {
-        std::ofstream::open(std::filesystem::path(path.native()), mode | std::ios::out);
-    }
-};
+using KSInputFileStream = KSFileStreamOf<std::ifstream, std::ios::in>;
+using KSOutputFileStream = KSFileStreamOf<std::ofstream, std::ios::out>;

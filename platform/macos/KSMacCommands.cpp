@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "KSErrorCodes.h"
+#include "KSMacDescriptor.h"
 #include "KSMacProcesses.h"
 #include "Platform.h"
 
@@ -33,40 +34,21 @@ void KeepPluginLoaded()
     });
 }
 
-// A descriptor closed on every way out, unless released.
-struct Descriptor {
-    int fd;
-    explicit Descriptor(int f) : fd(f) {}
-    ~Descriptor()
-    {
-        if (fd >= 0)
-            close(fd);
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    int Release()
-    {
-        const int released = fd;
-        fd = -1;
-        return released;
-    }
-};
-
 // A descriptor of the file at `path` when it is a regular file of this user's (with `single`, one
 // that no other name leads to), opened without following a link at its name and without waiting;
 // -1 otherwise, with errno ENOENT when nothing is there.
 int OpenOwnFile(const std::string& path, int access, bool single)
 {
-    Descriptor file(open(path.c_str(), access | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-    if (file.fd < 0)
+    KSDescriptor file(open(path.c_str(), access | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    if (file.Get() < 0)
         return -1;
     struct stat status;
-    if (fstat(file.fd, &status) != 0 || !S_ISREG(status.st_mode) || status.st_uid != geteuid() ||
+    if (fstat(file.Get(), &status) != 0 || !S_ISREG(status.st_mode) || status.st_uid != geteuid() ||
         (single && status.st_nlink != 1)) {
         errno = EACCES;
         return -1;
     }
-    fcntl(file.fd, F_SETFL, fcntl(file.fd, F_GETFL) & ~O_NONBLOCK);
+    fcntl(file.Get(), F_SETFL, fcntl(file.Get(), F_GETFL) & ~O_NONBLOCK);
     return file.Release();
 }
 
@@ -87,25 +69,25 @@ bool CommandProcessorAvailable()
 CommandOutputPtr CreateCommandOutput(const std::wstring& path)
 {
     const std::string file = wstring_to_utf8(path);
-    Descriptor output(open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644));
-    if (output.fd < 0 && errno == EEXIST) {
-        output.fd = OpenOwnFile(file, O_WRONLY, true);
-        if (output.fd >= 0 && ftruncate(output.fd, 0) != 0)
+    KSDescriptor output(open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644));
+    if (output.Get() < 0 && errno == EEXIST) {
+        output.Reset(OpenOwnFile(file, O_WRONLY, true));
+        if (output.Get() >= 0 && ftruncate(output.Get(), 0) != 0)
             return nullptr;
     }
-    if (output.fd < 0)
+    if (output.Get() < 0)
         return nullptr;
     return CommandOutputPtr(new CommandOutput{output.Release()});
 }
 
 short ReadOwnFile(const std::wstring& path, std::string& bytes)
 {
-    Descriptor file(OpenOwnFile(wstring_to_utf8(path), O_RDONLY, false));
-    if (file.fd < 0)
+    KSDescriptor file(OpenOwnFile(wstring_to_utf8(path), O_RDONLY, false));
+    if (file.Get() < 0)
         return errno == ENOENT ? kserr::kItemNotFound : kserr::kAccessDenied;
     std::vector<char> buffer(1 << 16);
     for (;;) {
-        const ssize_t count = read(file.fd, buffer.data(), buffer.size());
+        const ssize_t count = read(file.Get(), buffer.data(), buffer.size());
         if (count == 0)
             return 0;
         if (count < 0 && errno != EINTR)

@@ -9,26 +9,10 @@
 #include <new>
 
 #include "KSErrorCodes.h"
+#include "KSMacDescriptor.h"
 #include "Platform.h"
 
 namespace {
-
-// Closes the descriptor on every way out.
-class Descriptor {
-public:
-    explicit Descriptor(int descriptor) : mDescriptor(descriptor) {}
-    ~Descriptor()
-    {
-        if (mDescriptor >= 0)
-            close(mDescriptor);
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    int Get() const { return mDescriptor; }
-
-private:
-    int mDescriptor;
-};
 
 // Memory the C library's allocator keeps for use again when it is given back: a smaller file's
 // bytes take it, so that memory read into a moment ago is read into again.
@@ -80,7 +64,7 @@ ssize_t ReadAll(int descriptor, char* bytes, size_t size, const KSBytesRead& par
 short ReadRegularFile(const std::wstring& path, KSFileBytes& bytes, const KSBytesRead& partRead)
 {
     // never waits for a writer: a pipe opened without it answers at once, and is refused below
-    Descriptor file(open(wstring_to_utf8(path).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    KSDescriptor file(open(wstring_to_utf8(path).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
     struct stat status;
     if (file.Get() < 0 || fstat(file.Get(), &status) != 0 || !S_ISREG(status.st_mode))
         return kserr::kFailedToOpenFile;

@@ -8,7 +8,7 @@
 #include <aclapi.h>
 
 #include "KSErrorCodes.h"
-#include "KSWinFileHandle.h"
+#include "KSWinHandle.h"
 #include "Platform.h"
 
 struct CommandOutput {
@@ -59,7 +59,7 @@ bool OwnedByThisUser(PSID owner)
 {
     HANDLE opened = nullptr;
     OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &opened);
-    FileHandle token(opened);
+    KSWinHandle token(opened);
     if (!token.IsOpen())
         return false;
     for (TOKEN_INFORMATION_CLASS kind : {TokenUser, TokenOwner}) {
@@ -99,7 +99,7 @@ bool IsOwnFile(HANDLE file, bool single)
 // the item is refused.
 HANDLE OpenOwnFile(const std::wstring& path, DWORD access, bool single)
 {
-    FileHandle file(CreateFileW(path.c_str(), access | READ_CONTROL, kShareAll, nullptr, OPEN_EXISTING,
+    KSWinHandle file(CreateFileW(path.c_str(), access | READ_CONTROL, kShareAll, nullptr, OPEN_EXISTING,
                                 FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
     if (!file.IsOpen())
         return INVALID_HANDLE_VALUE;
@@ -141,7 +141,7 @@ CommandOutputPtr CreateCommandOutput(const std::wstring& path)
 
 short ReadOwnFile(const std::wstring& path, std::string& bytes)
 {
-    FileHandle file(OpenOwnFile(path, GENERIC_READ, false));
+    KSWinHandle file(OpenOwnFile(path, GENERIC_READ, false));
     if (!file.IsOpen()) {
         const DWORD error = GetLastError();
         return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ? kserr::kItemNotFound

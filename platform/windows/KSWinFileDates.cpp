@@ -8,7 +8,6 @@
 #include "KSErrorCodes.h"
 #include "KSWinHandle.h"
 #include "KSWinErrors.h"
-#include "KSWinFileHandle.h"
 #include "KSWinLongPaths.h"
 #include "Platform.h"
 

@@ -17,7 +17,7 @@
 #include "KSLogger.h"
 #include "KSTexts.h"
 #include "KSWinErrors.h"
-#include "KSWinFileHandle.h"
+#include "KSWinHandle.h"
 #include "KSWinLongPaths.h"
 #include "KSWinTreeRemoval.h"
 #include "Platform.h"
@@ -107,7 +107,7 @@ short Inspect(const std::wstring& path, bool& shellCanWalk)
 // access to its bytes; an item that cannot be opened is left to the copy to report.
 bool IsDiskFile(const std::wstring& path)
 {
-    FileHandle file(CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+    KSWinHandle file(CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                 nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
     return !file.IsOpen() || GetFileType(file.Get()) == FILE_TYPE_DISK;
 }

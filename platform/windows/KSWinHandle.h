@@ -1,4 +1,4 @@
-// A handle of the system closed on every way out.
+// A handle of the system's (a file, a token) closed on every way out, unless released.
 #pragma once
 
 #include "KSWindows.h"
@@ -15,6 +15,13 @@ public:
     KSWinHandle& operator=(const KSWinHandle&) = delete;
     HANDLE Get() const { return mHandle; }
     bool IsOpen() const { return mHandle && mHandle != INVALID_HANDLE_VALUE; }
+    // The handle, no longer closed here.
+    HANDLE Release()
+    {
+        HANDLE handle = mHandle;
+        mHandle = INVALID_HANDLE_VALUE;
+        return handle;
+    }
 
 private:
     HANDLE mHandle;
