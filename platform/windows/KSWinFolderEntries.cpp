@@ -1,6 +1,7 @@
 // Reading a folder's entries with the type each found entry carries, at any path length.
 #include "KSWinFolderEntries.h"
 
+#include "KSWinHandle.h"
 #include "KSWinLongPaths.h"
 #include "Platform.h"
 
@@ -37,32 +38,14 @@ boost::system::error_code ReadFailure(const std::wstring& folder, DWORD error)
     return boost::system::error_code(static_cast<int>(error), boost::system::system_category());
 }
 
-// A folder search closed on every way out.
-class FolderSearch {
-public:
-    explicit FolderSearch(HANDLE search) : mSearch(search) {}
-    ~FolderSearch()
-    {
-        if (IsOpen())
-            FindClose(mSearch);
-    }
-    FolderSearch(const FolderSearch&) = delete;
-    FolderSearch& operator=(const FolderSearch&) = delete;
-    HANDLE Get() const { return mSearch; }
-    bool IsOpen() const { return mSearch != INVALID_HANDLE_VALUE; }
-
-private:
-    HANDLE mSearch;
-};
-
 }  // namespace
 
 DWORD ForEachEntry(const std::wstring& folder, const std::function<bool(const WIN32_FIND_DATAW&)>& visit)
 {
     const bool separated = !folder.empty() && (folder.back() == L'\\' || folder.back() == L'/');
     WIN32_FIND_DATAW entry;
-    FolderSearch search(FindFirstFileExW(SystemPath(folder + (separated ? L"*" : L"\\*")).c_str(), FindExInfoBasic,
-                                         &entry, FindExSearchNameMatch, nullptr, FIND_FIRST_EX_LARGE_FETCH));
+    KSWinFindHandle search(FindFirstFileExW(SystemPath(folder + (separated ? L"*" : L"\\*")).c_str(), FindExInfoBasic,
+                                            &entry, FindExSearchNameMatch, nullptr, FIND_FIRST_EX_LARGE_FETCH));
     if (!search.IsOpen()) {
         DWORD error = GetLastError();
         return error == ERROR_FILE_NOT_FOUND ? 0 : error;

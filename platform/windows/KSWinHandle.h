@@ -1,18 +1,20 @@
-// A handle of the system's (a file, a token) closed on every way out, unless released.
+// A handle of the system's closed on every way out, unless released: KSWinHandle for a file or a
+// token, KSWinFindHandle for a folder search.
 #pragma once
 
 #include "KSWindows.h"
 
-class KSWinHandle {
+template <BOOL(WINAPI* Close)(HANDLE)>
+class KSWinHandleOf {
 public:
-    explicit KSWinHandle(HANDLE handle) : mHandle(handle) {}
-    ~KSWinHandle()
+    explicit KSWinHandleOf(HANDLE handle) : mHandle(handle) {}
+    ~KSWinHandleOf()
     {
         if (IsOpen())
-            CloseHandle(mHandle);
+            Close(mHandle);
     }
-    KSWinHandle(const KSWinHandle&) = delete;
-    KSWinHandle& operator=(const KSWinHandle&) = delete;
+    KSWinHandleOf(const KSWinHandleOf&) = delete;
+    KSWinHandleOf& operator=(const KSWinHandleOf&) = delete;
     HANDLE Get() const { return mHandle; }
     bool IsOpen() const { return mHandle && mHandle != INVALID_HANDLE_VALUE; }
     // The handle, no longer closed here.
@@ -26,3 +28,6 @@ public:
 private:
     HANDLE mHandle;
 };
+
+using KSWinHandle = KSWinHandleOf<CloseHandle>;
+using KSWinFindHandle = KSWinHandleOf<FindClose>;
