@@ -5,6 +5,7 @@
 #include <zip.h>
 
 #include "ArchiveTestSupport.h"
+#include "TestPlatform.h"
 
 #if !defined(_WIN32)
 #include <sys/resource.h>
@@ -240,16 +241,17 @@ TEST_F(HostileArchiveTest, AKilledUnzipLeavesTheOldOrTheWholeNewFile)
         fs::create_directories(Native("dest"));
         if (replacing)
             WriteBytes(Native("dest/big.bin"), old);
-        KillableHost unzip({"Kestr_Unzip", P("big.zip"), P("dest"), "replaceSilently"});
+        StartedProgram unzip(BuildPath(KESTRUNE_HOST_PROGRAM), {"Kestr_Unzip", P("big.zip"), P("dest"), "replaceSilently"});
         // the new file grows under whichever name it is written: then the process is killed
-        const bool growing = unzip.WaitFor([&] {
+        const auto newFileGrows = [&] {
             std::error_code error;
             for (const auto& entry : fs::directory_iterator(Native("dest"), error))
                 if (entry.is_regular_file(error) && entry.file_size(error) > 0 &&
                     !(replacing && entry.path().filename() == "big.bin" && FileBytes(entry.path()) == old))
                     return true;
             return false;
-        });
+        };
+        const bool growing = Eventually([&] { return newFileGrows() || !unzip.Running(); }) && newFileGrows();
         unzip.Kill();
         EXPECT_TRUE(growing) << "the new file was never seen growing";
         const fs::path file = Native("dest/big.bin");

@@ -1,22 +1,15 @@
 #include "ArchiveTestSupport.h"
 
 #include <algorithm>
-#include <chrono>
 #include <fstream>
 #include <sstream>
-#include <thread>
 
 #include <zip.h>
 #include <zlib.h>
 
 #if defined(_WIN32)
-#include <windows.h>
 #include <sys/utime.h>
 #else
-#include <csignal>
-#include <fcntl.h>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <utime.h>
 #endif
 
@@ -423,88 +416,6 @@ bool IsZeros(const fs::path& file, uint64_t size)
     }
     return true;
 }
-
-KillableHost::KillableHost(const std::vector<std::string>& arguments)
-{
-    const std::string program = BuildPath(KESTRUNE_HOST_PROGRAM).string();
-#if defined(_WIN32)
-    std::wstring line = L"\"" + fs::u8path(program).wstring() + L"\"";
-    for (const std::string& argument : arguments)
-        line += L" \"" + fs::u8path(argument).wstring() + L"\"";
-    STARTUPINFOW startup{};
-    startup.cb = sizeof(startup);
-    PROCESS_INFORMATION process{};
-    if (!CreateProcessW(nullptr, &line[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process)) {
-        ADD_FAILURE() << "cannot start " << program;
-        return;
-    }
-    CloseHandle(process.hThread);
-    mProcess = process.hProcess;
-#else
-    std::vector<std::string> words{program};
-    words.insert(words.end(), arguments.begin(), arguments.end());
-    std::vector<char*> argv;
-    for (std::string& word : words)
-        argv.push_back(&word[0]);
-    argv.push_back(nullptr);
-    mPid = fork();
-    if (mPid == 0) {
-        const int quiet = open("/dev/null", O_WRONLY);
-        dup2(quiet, 1);
-        dup2(quiet, 2);
-        execv(argv[0], argv.data());
-        _exit(127);
-    }
-    if (mPid < 0)
-        ADD_FAILURE() << "cannot start " << program;
-#endif
-}
-
-bool KillableHost::WaitFor(const std::function<bool()>& seen)
-{
-    const auto guard = std::chrono::steady_clock::now() + std::chrono::minutes(3);
-    while (!seen()) {
-        if (Ended() || std::chrono::steady_clock::now() > guard)
-            return seen();
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
-}
-
-#if defined(_WIN32)
-bool KillableHost::Ended()
-{
-    return !mProcess || WaitForSingleObject(mProcess, 0) == WAIT_OBJECT_0;
-}
-
-void KillableHost::Kill()
-{
-    if (!mProcess)
-        return;
-    TerminateProcess(mProcess, 9);
-    WaitForSingleObject(mProcess, INFINITE);
-    CloseHandle(mProcess);
-    mProcess = nullptr;
-}
-#else
-bool KillableHost::Ended()
-{
-    int status = 0;
-    if (mPid > 0 && waitpid(mPid, &status, WNOHANG) != 0)
-        mPid = -1;  // reaped: its number may be another process's now
-    return mPid <= 0;
-}
-
-void KillableHost::Kill()
-{
-    if (mPid <= 0)
-        return;
-    kill(mPid, SIGKILL);
-    int status = 0;
-    waitpid(mPid, &status, 0);
-    mPid = -1;
-}
-#endif
 
 void SetModified(const fs::path& file, time_t seconds)
 {

@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <ctime>
 #include <filesystem>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -78,29 +77,6 @@ std::vector<std::string> TreeOf(const std::filesystem::path& folder);
 
 // The file holds exactly `size` zero bytes.
 bool IsZeros(const std::filesystem::path& file, uint64_t size);
-
-// kestrune-host running one call in a process of its own, which the test may end outright, as
-// kill -9 does (TerminateProcess on Windows): the process does nothing more.
-class KillableHost {
-public:
-    explicit KillableHost(const std::vector<std::string>& arguments);
-    ~KillableHost() { Kill(); }
-    KillableHost(const KillableHost&) = delete;
-    KillableHost& operator=(const KillableHost&) = delete;
-
-    // Asks `seen` until it answers true or the process has ended (a guard of minutes against a
-    // hang); answers its last answer.
-    bool WaitFor(const std::function<bool()>& seen);
-    void Kill();
-
-private:
-    bool Ended();
-#if defined(_WIN32)
-    void* mProcess = nullptr;
-#else
-    int mPid = -1;
-#endif
-};
 
 // Sets a file's modification (and access) time, in seconds since 1970.
 void SetModified(const std::filesystem::path& file, time_t seconds);

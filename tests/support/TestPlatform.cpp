@@ -243,7 +243,7 @@ StartedProgram::StartedProgram(const std::filesystem::path& program, const std::
 {
     std::wstring line = L"\"" + program.wstring() + L"\"";
     for (const std::string& argument : arguments)
-        line += L" \"" + std::filesystem::path(argument).wstring() + L"\"";
+        line += L" \"" + std::filesystem::u8path(argument).wstring() + L"\"";
     SECURITY_ATTRIBUTES inherited{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
     HANDLE nothing = CreateFileW(L"NUL", GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherited, OPEN_EXISTING,
                                  0, nullptr);

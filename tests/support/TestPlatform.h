@@ -80,8 +80,9 @@ constexpr int kHangGuardMilliseconds = 120000;
 // `milliseconds`.
 bool Eventually(const std::function<bool()>& happened, int milliseconds = kHangGuardMilliseconds);
 
-// A program started with its arguments, its output thrown away, which the test may end at once as
-// kill -9 does (TerminateProcess on Windows). The destructor ends it when it still runs.
+// A program started with its arguments (UTF-8 texts), its output thrown away, which the test may
+// end at once as kill -9 does (TerminateProcess on Windows). The destructor ends it when it still
+// runs.
 class StartedProgram {
 public:
     StartedProgram(const std::filesystem::path& program, const std::vector<std::string>& arguments);
