@@ -414,11 +414,12 @@ private:
     bool Refused(zip_uint64_t index, const std::string& name) const
     {
         const uint8_t flaw = mReader.FlawOf(index);
+        const bool text = IsValidUTF8(name);
         if (flaw & KSZipReader::kOverlaps)
             KS_LOG(error) << kUnsoundEntry << name;
-        if ((flaw & KSZipReader::kBadRecord) || !IsValidUTF8(name))
+        if ((flaw & KSZipReader::kBadRecord) || !text)
             KS_LOG(error) << kBadRecord << name;
-        return flaw != KSZipReader::kSound || !IsValidUTF8(name);
+        return flaw != KSZipReader::kSound || !text;
     }
 
     // The path the entry takes: as named below a plain destination when the name is plain, its

@@ -6,10 +6,6 @@ namespace {
 
 constexpr bool kWideIsUTF32 = sizeof(wchar_t) == 4;
 
-}  // namespace
-
-namespace {
-
 bool NeedsPair(wchar_t w)
 {
     const auto c = static_cast<uint32_t>(w);
@@ -63,35 +59,37 @@ std::wstring UnitsToWide(const std::u16string& units)
     return text;
 }
 
-namespace {
-
-void PutCompact(std::string& bytes, uint32_t c)
+size_t PutUTF8(char* out, uint32_t c)
 {
     if (c < 0x80) {
-        bytes.push_back(static_cast<char>(c));
-    } else if (c < 0x800) {
-        bytes.push_back(static_cast<char>(0xC0 | (c >> 6)));
-        bytes.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    } else if (c < 0x10000) {
-        bytes.push_back(static_cast<char>(0xE0 | (c >> 12)));
-        bytes.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-        bytes.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    } else {
-        bytes.push_back(static_cast<char>(0xF0 | (c >> 18)));
-        bytes.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
-        bytes.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-        bytes.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+        out[0] = static_cast<char>(c);
+        return 1;
     }
+    if (c < 0x800) {
+        out[0] = static_cast<char>(0xC0 | (c >> 6));
+        out[1] = static_cast<char>(0x80 | (c & 0x3F));
+        return 2;
+    }
+    if (c < 0x10000) {
+        out[0] = static_cast<char>(0xE0 | (c >> 12));
+        out[1] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out[2] = static_cast<char>(0x80 | (c & 0x3F));
+        return 3;
+    }
+    out[0] = static_cast<char>(0xF0 | (c >> 18));
+    out[1] = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+    out[2] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out[3] = static_cast<char>(0x80 | (c & 0x3F));
+    return 4;
 }
-
-}  // namespace
 
 void AppendCompactUnits(std::string& bytes, const std::wstring& text)
 {
     for (wchar_t w : text) {
         const auto c = static_cast<uint32_t>(w);
         // what AppendUnits makes of it: a pair, or the low 16 bits
-        PutCompact(bytes, NeedsPair(w) || c <= 0xFFFF ? c : (c & 0xFFFF));
+        char character[4];
+        bytes.append(character, PutUTF8(character, NeedsPair(w) || c <= 0xFFFF ? c : (c & 0xFFFF)));
     }
 }
 

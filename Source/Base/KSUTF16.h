@@ -4,6 +4,7 @@
 // four bytes), which gives the units back unchanged, lone surrogates included.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 std::u16string WideToUnits(const std::wstring& text);
@@ -14,5 +15,9 @@ std::wstring UnitsToWide(const std::u16string& units);
 
 // Appends the units of `text` in the compact form.
 void AppendCompactUnits(std::string& bytes, const std::wstring& text);
-// Appends the units of text in the compact form.
+// Appends the units that `count` bytes of the compact form hold.
 void AppendUnitsOfCompact(std::u16string& units, const char* bytes, size_t count);
+
+// The UTF-8 bytes of one character (a surrogate as three bytes of its own) at `out`, which has room
+// for four; answers the bytes written.
+size_t PutUTF8(char* out, uint32_t c);

@@ -12,12 +12,6 @@ namespace {
 std::mutex descriptionLock;
 // held in the host's form: what the host is handed back is the text as it was recorded
 std::shared_ptr<const std::u16string> ks_last_error_description = std::make_shared<const std::u16string>();
-
-void StoreDescription(std::shared_ptr<const std::u16string> units)
-{
-    std::lock_guard<std::mutex> guard(descriptionLock);
-    ks_last_error_description.swap(units);
-}
 }  // namespace
 
 std::wstring GetLastErrorDescription()
@@ -29,11 +23,6 @@ std::shared_ptr<const std::u16string> GetLastErrorUnits()
 {
     std::lock_guard<std::mutex> guard(descriptionLock);
     return ks_last_error_description;
-}
-
-void SetLastErrorDescription(const std::wstring& text)
-{
-    StoreDescription(std::make_shared<const std::u16string>(WideToUnits(text)));
 }
 
 void RecordLastError(short code, const std::wstring& text)

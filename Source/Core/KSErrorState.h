@@ -13,7 +13,6 @@ extern thread_local short ks_last_ddl_error;
 std::wstring GetLastErrorDescription();
 // The text as the host takes it (UTF-16), shared rather than copied: a report can be long.
 std::shared_ptr<const std::u16string> GetLastErrorUnits();
-void SetLastErrorDescription(const std::wstring& text);
 
 // Stores a code and its text as one step.
 void RecordLastError(short code, const std::wstring& text);

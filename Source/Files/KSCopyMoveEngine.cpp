@@ -119,9 +119,7 @@ short Rename(const fs::path& from, const fs::path& to)
 {
     boost::system::error_code error;
     fs::rename(from, to, error);
-    if (!error)
-        return kserr::kNoError;
-    return error == boost::system::errc::filename_too_long ? kserr::kIncorrectPath : kserr::kAccessDenied;
+    return error ? FileSystemFailureCode(error) : kserr::kNoError;
 }
 
 // An item replaced by a whole copy made beside it, its name holding the one or the other, whole, at

@@ -67,11 +67,10 @@ void ReportFileSystemError(const fs::filesystem_error& error)
     std::cerr << error.what() << '\n';
 }
 
-// A path longer than the system takes fails clearly; any other failure is a refused access.
 short FileSystemFailure(const fs::filesystem_error& error)
 {
     ReportFileSystemError(error);
-    return error.code() == boost::system::errc::filename_too_long ? kserr::kIncorrectPath : kserr::kAccessDenied;
+    return FileSystemFailureCode(error.code());
 }
 
 // The path has the text form the platform's operations take; a name that is not valid text has none.
@@ -270,6 +269,11 @@ long CountTreeItems(const std::wstring& path, bool (*counts)(const fs::path&))
 }
 
 }  // namespace
+
+short FileSystemFailureCode(const boost::system::error_code& error)
+{
+    return error == boost::system::errc::filename_too_long ? kserr::kIncorrectPath : kserr::kAccessDenied;
+}
 
 short CopyNonFolder(const fs::path& item, const fs::path& target)
 {

@@ -9,6 +9,7 @@
 
 #include <boost/filesystem/directory.hpp>
 #include <boost/filesystem/path.hpp>
+#include <boost/system/error_code.hpp>
 
 // Splits `text` at carriage returns and appends the native path of each piece to `paths`;
 // `isList` tells whether the text held a carriage return. False for an empty text, and at the
@@ -37,6 +38,10 @@ long GetFileCount(const std::wstring& path);
 // -80 the destination lies inside the source; -58 the destination could not be made or the source
 // could not be read; -81 cancelled; else the first code FileCopy answered.
 int CopyFolderRecursive(const boost::filesystem::path& source, const boost::filesystem::path& destination);
+
+// The code of a file-system failure: a path longer than the system takes fails clearly
+// (kIncorrectPath); any other failure is a refused access (kAccessDenied).
+short FileSystemFailureCode(const boost::system::error_code& error);
 
 // Copies an item that is not a folder to `target` by the platform's copy: a file, or a link as the
 // platform copies links. A pipe, a socket or a device is never opened: it fails with -99, logged.

@@ -16,6 +16,7 @@
 #include "KSPlugin_Exception.h"
 #include "KSTextEncoding.h"
 #include "KSStringCompare.h"
+#include "KSUTF16.h"
 #include "KSUTF8Check.h"
 
 
@@ -352,31 +353,6 @@ private:
     UnitScan<false> mLittleScan;
     UnitScan<true> mBigScan;
 };
-
-// The UTF-8 of one character at `out`; answers the bytes written.
-size_t PutUTF8(char* out, uint32_t c)
-{
-    if (c < 0x80) {
-        out[0] = static_cast<char>(c);
-        return 1;
-    }
-    if (c < 0x800) {
-        out[0] = static_cast<char>(0xC0 | (c >> 6));
-        out[1] = static_cast<char>(0x80 | (c & 0x3F));
-        return 2;
-    }
-    if (c < 0x10000) {
-        out[0] = static_cast<char>(0xE0 | (c >> 12));
-        out[1] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out[2] = static_cast<char>(0x80 | (c & 0x3F));
-        return 3;
-    }
-    out[0] = static_cast<char>(0xF0 | (c >> 18));
-    out[1] = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    out[2] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out[3] = static_cast<char>(0x80 | (c & 0x3F));
-    return 4;
-}
 
 // Every CR followed by an LF, into a buffer of the exact size; no copy when there is no CR.
 const std::string& WidenCarriageReturns(const std::string& text, std::string& widened)
