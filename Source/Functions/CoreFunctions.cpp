@@ -80,8 +80,7 @@ KS_EXTERNAL_FUNCTION(Kestr_GetLastResultCode)
         if (AnswersText(lastFuncId)) {
             const std::shared_ptr<const std::u16string> units = GetLastErrorUnits();
             SetResult(units->data(), units->size(), result);
-        }
-        else if (funcId == kGetLastResultCodeId)
+        } else if (funcId == kGetLastResultCodeId)
             SetResult(static_cast<int>(ks_last_error), result);
         return 0;
     } catch (const std::bad_alloc&) {

@@ -3,11 +3,11 @@
 
 #include "KSCallFrame.h"
 #include "KSErrorCodes.h"
-#include "KSFileStreams.h"
 #include "KSErrorState.h"
 #include "KSErrorText.h"
 #include "KSExif.h"
 #include "KSExternalFunctions.h"
+#include "KSFileStreams.h"
 #include "KSImageKit.h"
 #include "KSItemStatus.h"
 #include "KSLogger.h"

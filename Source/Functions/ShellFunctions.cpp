@@ -4,7 +4,6 @@
 #include <iostream>
 #include <thread>
 
-
 #include "KSExternalFunctions.h"
 #include "KSCallFrame.h"
 #include "KSErrorCodes.h"

@@ -106,14 +106,11 @@ int64_t DateOf(const std::wstring& path, const char* selector)
 
 }  // namespace
 
-void KSFindFile::FindFile(std::wstring root, std::wstring criteria, std::vector<std::wstring>& found,
-                          std::vector<bool>* folders)
+void KSFindFile::FindFile(const std::wstring& root, const std::wstring& criteria, std::vector<std::wstring>& found)
 {
-    FindEntries(root, criteria, [&](const fs::directory_entry& entry, uint32_t) {
-        found.push_back(entry.path().wstring());
-        if (folders)
-            folders->push_back(IsFolder(entry));
-    }, nullptr);
+    FindEntries(
+        root, criteria, [&](const fs::directory_entry& entry, uint32_t) { found.push_back(entry.path().wstring()); },
+        nullptr);
 }
 
 void KSFindFile::FindFile(const std::wstring& root, const std::wstring& criteria, KSListing& found)
@@ -144,13 +141,6 @@ void KSFindFile::FindEntries(const std::wstring& root, const std::wstring& crite
                 found(entry, folder);
         },
         entered);
-}
-
-void KSFindFile::getAllFilesInDir(const std::wstring& folder, std::vector<std::wstring> skipNames,
-                                  const std::function<void(const fs::directory_entry&)>& visit)
-{
-    getAllFilesInDir(folder, std::move(skipNames), [&visit](const fs::directory_entry& entry, uint32_t) { visit(entry); },
-                     nullptr);
 }
 
 void KSFindFile::getAllFilesInDir(const std::wstring& folder, std::vector<std::wstring> skipNames,

@@ -19,20 +19,16 @@ public:
     using FoundEntry = std::function<void(const boost::filesystem::directory_entry&, uint32_t folder)>;
     using EnteredFolder = std::function<void(uint32_t folder, const boost::filesystem::path&)>;
 
-    // Appends the native path of every item below `root` that matches `criteria`, in walk order,
-    // and to `folders` (where given) whether it is a folder, links followed.
+    // Appends the native path of every item below `root` that matches `criteria`, in walk order.
     // A criteria text that does not parse throws KSPlugin_Exception -17 before anything is walked.
-    void FindFile(std::wstring root, std::wstring criteria, std::vector<std::wstring>& found,
-                  std::vector<bool>* folders = nullptr);
+    void FindFile(const std::wstring& root, const std::wstring& criteria, std::vector<std::wstring>& found);
     // The same, the items found appended to a listing (names, folders and folder flags) in walk order.
     void FindFile(const std::wstring& root, const std::wstring& criteria, KSListing& found);
 
-    // Calls `visit` with the native path of every item below `folder`, in walk order; a folder
-    // whose name is one of `skipNames` is neither given nor entered. A folder that cannot be read
-    // and an item whose link cannot be followed (a loop) are logged and left out.
-    void getAllFilesInDir(const std::wstring& folder, std::vector<std::wstring> skipNames,
-                          const std::function<void(const boost::filesystem::directory_entry&)>& visit);
-    // The same, telling the number of the folder each item lies in, and each folder as it is entered.
+    // Calls `visit` with every item below `folder` and the number of the folder it lies in, in walk
+    // order, and `entered` (where given) with each folder as it is entered; a folder whose name is
+    // one of `skipNames` is neither given nor entered. A folder that cannot be read and an item
+    // whose link cannot be followed (a loop) are logged and left out.
     void getAllFilesInDir(const std::wstring& folder, std::vector<std::wstring> skipNames, const FoundEntry& visit,
                           const EnteredFolder& entered);
 

@@ -13,6 +13,8 @@
 #endif
 #include <objbase.h>
 #include <windows.h>
+
+#include "WinText.h"
 #else
 #include <dlfcn.h>
 #include <sys/stat.h>
@@ -153,18 +155,6 @@ std::string NotRegistered(const std::string& name)
 {
     return "no function named " + name + " is registered";
 }
-
-#if defined(_WIN32)
-// Paths are UTF-8 texts here, as the build's Unix form writes them; the system takes UTF-16.
-std::wstring Wide(const std::string& utf8)
-{
-    int length = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
-    std::wstring wide(static_cast<size_t>(std::max(length, 0)), L'\0');
-    if (length > 0)
-        MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), &wide[0], length);
-    return wide;
-}
-#endif
 
 bool IsFolder(const std::string& path)
 {

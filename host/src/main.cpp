@@ -34,6 +34,8 @@
 #define NOMINMAX
 #endif
 #include <windows.h>
+
+#include "WinText.h"
 #endif
 
 namespace {
@@ -355,17 +357,6 @@ int Run(const std::vector<std::string>& arguments)
 }
 
 #if defined(_WIN32)
-std::string UTF8(const wchar_t* wide)
-{
-    int size = WideCharToMultiByte(CP_UTF8, 0, wide, -1, nullptr, 0, nullptr, nullptr);
-    if (size <= 1)
-        return std::string();
-    std::string bytes(static_cast<size_t>(size), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, wide, -1, &bytes[0], size, nullptr, nullptr);
-    bytes.pop_back();  // its terminator
-    return bytes;
-}
-
 // A console shows the UTF-8 the host prints while the host runs.
 class ConsoleInUTF8 {
 public:
@@ -396,7 +387,7 @@ extern "C" int wmain(int argc, wchar_t** argv)
     ConsoleInUTF8 console;
     std::vector<std::string> arguments;
     for (int i = 1; i < argc; ++i)
-        arguments.push_back(UTF8(argv[i]));
+        arguments.push_back(kshost::Utf8(argv[i]));
     return Run(arguments);
 }
 #else

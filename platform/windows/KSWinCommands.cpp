@@ -5,10 +5,9 @@
 
 #include "KSWindows.h"
 
-#include <aclapi.h>
-
 #include "KSErrorCodes.h"
 #include "KSWinHandle.h"
+#include "KSWinOwners.h"
 #include "Platform.h"
 
 struct CommandOutput {
@@ -54,28 +53,6 @@ DWORD WINAPI RunDetached(LPVOID parameter)
 
 const DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 
-// Whether `owner` is this process's user, or the owner it gives what it makes.
-bool OwnedByThisUser(PSID owner)
-{
-    HANDLE opened = nullptr;
-    OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &opened);
-    KSWinHandle token(opened);
-    if (!token.IsOpen())
-        return false;
-    for (TOKEN_INFORMATION_CLASS kind : {TokenUser, TokenOwner}) {
-        DWORD size = 0;
-        GetTokenInformation(token.Get(), kind, nullptr, 0, &size);
-        std::vector<unsigned char> information(size);
-        if (size == 0 || !GetTokenInformation(token.Get(), kind, information.data(), size, &size))
-            continue;
-        PSID sid = kind == TokenUser ? reinterpret_cast<TOKEN_USER*>(information.data())->User.Sid
-                                     : reinterpret_cast<TOKEN_OWNER*>(information.data())->Owner;
-        if (EqualSid(owner, sid))
-            return true;
-    }
-    return false;
-}
-
 // Whether the open file is a file of a disk that this user owns (with `single`, one that no other
 // name leads to), and no reparse point.
 bool IsOwnFile(HANDLE file, bool single)
@@ -85,13 +62,7 @@ bool IsOwnFile(HANDLE file, bool single)
         (information.dwFileAttributes & (FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DIRECTORY)) != 0 ||
         (single && information.nNumberOfLinks != 1))
         return false;
-    PSID owner = nullptr;
-    PSECURITY_DESCRIPTOR descriptor = nullptr;
-    if (GetSecurityInfo(file, SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION, &owner, nullptr, nullptr, nullptr,
-                        &descriptor) != ERROR_SUCCESS)
-        return false;
-    std::unique_ptr<void, HLOCAL (*)(HLOCAL)> held(descriptor, LocalFree);
-    return OwnedByThisUser(owner);
+    return OwnedByThisUser(file);
 }
 
 // The file at `path` when it is a file of this user's (IsOwnFile), opened without following a

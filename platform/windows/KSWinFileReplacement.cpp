@@ -3,15 +3,11 @@
 // attributes, creation time and security (the system's replacement merges them).
 #include "KSWindows.h"
 
-#include <aclapi.h>
-
-#include <memory>
-#include <vector>
-
 #include "KSErrorCodes.h"
-#include "KSWinHandle.h"
 #include "KSWinErrors.h"
+#include "KSWinHandle.h"
 #include "KSWinLongPaths.h"
+#include "KSWinOwners.h"
 #include "Platform.h"
 
 namespace {
@@ -26,62 +22,11 @@ HANDLE OpenForLooking(const std::wstring& path, DWORD access)
                        OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
 }
 
-// What the process's token says of its user (TokenUser) or of the owner of the objects it makes
-// (TokenOwner): the SID of either.
-bool TokenSid(TOKEN_INFORMATION_CLASS which, std::vector<unsigned char>& information, PSID& sid)
-{
-    HANDLE token = nullptr;
-    if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token))
-        return false;
-    KSWinHandle closing(token);
-    DWORD size = 0;
-    GetTokenInformation(token, which, nullptr, 0, &size);
-    if (size == 0)
-        return false;
-    information.resize(size);
-    if (!GetTokenInformation(token, which, information.data(), size, &size))
-        return false;
-    sid = which == TokenUser ? reinterpret_cast<TOKEN_USER*>(information.data())->User.Sid
-                             : reinterpret_cast<TOKEN_OWNER*>(information.data())->Owner;
-    return true;
-}
-
-// The owner of an open item, while `descriptor` holds it.
-PSID OwnerOf(HANDLE item, std::unique_ptr<void, HLOCAL (*)(HLOCAL)>& descriptor)
-{
-    PSID owner = nullptr;
-    PSECURITY_DESCRIPTOR held = nullptr;
-    if (GetSecurityInfo(item, SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION, &owner, nullptr, nullptr, nullptr, &held) !=
-        ERROR_SUCCESS)
-        return nullptr;
-    descriptor.reset(held);
-    return owner;
-}
-
-// Whether the item belongs to this process's user, or to the owner its new objects get.
-bool OwnedByThisUser(HANDLE item)
-{
-    std::unique_ptr<void, HLOCAL (*)(HLOCAL)> descriptor(nullptr, LocalFree);
-    PSID owner = OwnerOf(item, descriptor);
-    if (!owner)
-        return false;
-    for (TOKEN_INFORMATION_CLASS which : {TokenUser, TokenOwner}) {
-        std::vector<unsigned char> information;
-        PSID sid = nullptr;
-        if (TokenSid(which, information, sid) && EqualSid(owner, sid))
-            return true;
-    }
-    return false;
-}
-
-// Whether two items have one owner.
-bool SameOwner(const std::wstring& one, const std::wstring& other)
+// Whether the items at two paths have one owner.
+bool SameOwnerAt(const std::wstring& one, const std::wstring& other)
 {
     KSWinHandle first(OpenForLooking(one, READ_CONTROL)), second(OpenForLooking(other, READ_CONTROL));
-    std::unique_ptr<void, HLOCAL (*)(HLOCAL)> firstDescriptor(nullptr, LocalFree), secondDescriptor(nullptr, LocalFree);
-    PSID a = first.IsOpen() ? OwnerOf(first.Get(), firstDescriptor) : nullptr;
-    PSID b = second.IsOpen() ? OwnerOf(second.Get(), secondDescriptor) : nullptr;
-    return a && b && EqualSid(a, b);
+    return first.IsOpen() && second.IsOpen() && SameOwner(first.Get(), second.Get());
 }
 
 // The old file's attributes and creation time on the new one, before the system's replacement
@@ -117,7 +62,7 @@ bool FileReplaceableKeepingIdentity(const std::wstring& path)
 short ReplaceFileKeepingIdentity(const std::wstring& file, const std::wstring& replacement)
 {
     // the new file's owner is the one a new file of this process gets
-    if (!FileReplaceableKeepingIdentity(file) || !SameOwner(file, replacement) || !TakeOverAttributes(file, replacement))
+    if (!FileReplaceableKeepingIdentity(file) || !SameOwnerAt(file, replacement) || !TakeOverAttributes(file, replacement))
         return kserr::kNotSupported;
     if (ReplaceFileW(SystemPath(file).c_str(), SystemPath(replacement).c_str(), nullptr, 0, nullptr, nullptr))
         return kserr::kNoError;

@@ -14,7 +14,6 @@ namespace ksgnustep {
 
 namespace {
 
-const char* const kHiddenAttribute = "user.kestrune.hidden";
 const char* const kTagsAttribute = "user.kestrune.tags";
 const char* const kCreationAttribute = "user.kestrune.creationdate";
 // holds the write permissions the flag took away, in octal

@@ -17,6 +17,9 @@ enum class ItemDate { kCreation, kContentModification, kContentAccess };
 int ReadItemDate(const std::string& path, ItemDate which, double& seconds);
 int SetItemDate(const std::string& path, ItemDate which, double seconds);
 
+// The extended attribute that holds the hidden flag.
+constexpr const char* kHiddenAttribute = "user.kestrune.hidden";
+
 // Hidden: a name that begins with "." or the flag set on the item.
 int ReadHidden(const std::string& path, bool& hidden);
 // The same for an item known to exist, whose last component is `name`.

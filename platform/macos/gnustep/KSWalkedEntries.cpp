@@ -112,7 +112,7 @@ bool Hidden(WalkFacts* facts, const EntryPlace& place)
     if (!place.name.empty() && place.name[0] != '.' && facts && facts->attributesByName && place.folder != AT_FDCWD) {
         XattrArguments arguments;
         const long size = ::syscall(SYS_getxattrat, place.folder, place.relative, AT_SYMLINK_NOFOLLOW,
-                                    "user.kestrune.hidden", &arguments, sizeof arguments);
+                                    kHiddenAttribute, &arguments, sizeof arguments);
         if (size >= 0)
             return true;
         if (errno != ENOSYS && errno != EINVAL)
