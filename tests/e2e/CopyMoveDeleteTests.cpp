@@ -90,30 +90,6 @@ private:
 };
 #endif
 
-// The files of a tree by their paths relative to it, with their contents.
-using Tree = std::map<std::string, std::string>;
-
-Tree ReadTree(const fs::path& folder)
-{
-    Tree tree;
-    std::error_code error;
-    for (fs::recursive_directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
-        if (!it->is_regular_file())
-            continue;
-        std::ifstream in(it->path(), std::ios::binary);
-        tree[fs::relative(it->path(), folder).generic_string()].assign(std::istreambuf_iterator<char>(in), {});
-    }
-    return tree;
-}
-
-void WriteTree(const fs::path& folder, const Tree& tree)
-{
-    for (const auto& file : tree) {
-        fs::create_directories((folder / file.first).parent_path());
-        std::ofstream(folder / file.first, std::ios::binary) << file.second;
-    }
-}
-
 // `count` files named `word`-<number>, half of them in a folder below.
 Tree NumberedTree(const std::string& word, int count)
 {
