@@ -37,6 +37,7 @@ const char* const kOK = "000 (OK)\r";
 const char* const kExists = "-075 (File already exists)\r";
 const char* const kCancelled = "-072 (Dialog cancelled)\r";
 const char* const kIncorrect = "-008 (Incorrect parameters)\r";
+const char* const kIncorrectDeleteControl = "-008 (Incorrect parameters - deleteControl)\r";
 const char* const kNotFound = "-053 (Item not found)\r";
 const char* const kInsideSource = "-080 (Destination is inside source)\r";
 const char* const kUnknown = "-099 (Unknown error)\r";
@@ -767,12 +768,18 @@ TEST_F(DeleteTest, AsksFirst)
 TEST_F(DeleteTest, Refusals)
 {
     Make("a.txt", "a");
-    // a word that is no delete control deletes nothing
-    for (const char* control : {"trash", "erase", " trashSilently"})
-        EXPECT_EQ(Try("Kestr_Delete", {P("a.txt"), control}), Both(Report(kOK, {}))) << control;
-    // an empty piece in the list
+    // a word that is no delete control is refused, and nothing is asked or deleted
+    kshost::AnswerAlerts("Yes");
+    for (const char* control : {"trash", "erase", "trashask ", " trashSilently", "x"}) {
+        EXPECT_EQ(Try("Kestr_Delete", {P("a.txt"), control}), Both(Report(kIncorrectDeleteControl, {}))) << control;
+        EXPECT_EQ(Text("a.txt"), "a") << control;
+        EXPECT_FALSE(InTrash("a.txt")) << control;
+    }
+    EXPECT_NE(Log().find("[error] - -008 (Incorrect parameters - deleteControl)\r\n"), std::string::npos);
+    // an empty piece in the list; a path that fails keeps its own answer, whatever the control
     EXPECT_EQ(Try("Kestr_Delete", {P("a.txt") + "\r\r" + P("a.txt"), "eraseSilently"}), Both(Report(kIncorrect, {})));
     EXPECT_EQ(Try("Kestr_Delete", {"", "eraseSilently"}), Both(Report(kIncorrect, {})));
+    EXPECT_EQ(Try("Kestr_Delete", {"", "x"}), Both(Report(kIncorrect, {})));
     EXPECT_TRUE(Exists("a.txt"));
     EXPECT_NE(Log().find("[error] - -008 (Incorrect parameters - path)"), std::string::npos);
 }
