@@ -701,6 +701,41 @@ TEST_F(MoveTest, ASourceThatCannotBeRemovedStaysAndIsListedAsFailed)
     EXPECT_NE(Log().find(" - failed to remove source"), std::string::npos);
 }
 
+// A held file makes the erasure of the old folder fail part way, once the new copy has its name:
+// the new copy keeps it, the held file stays in our folder (logged there), the pair fails with the
+// erasure's code and a move keeps its source. (Wine's trash takes a held file along, so only the
+// erasure fails here; where no hold is honoured, the unprivileged replace test shows the same.)
+TEST_F(CopyTest, AnOldFolderThatCannotBeErasedWholeStaysAsideAndTheNewCopyKeepsTheName)
+{
+    const Tree oldTree = {{"a.txt", "old a"}, {"sub/b.txt", "old b"}, {"sub/held.txt", "old held"}};
+    const Tree newTree = {{"a.txt", "new a"}, {"c.txt", "new c"}};
+    for (const char* function : {"Kestr_Copy", "Kestr_Move"}) {
+        held.clear();
+        fs::remove_all(root / "area");
+        fs::remove_all(root / "source");
+        WriteTree(root / "source", newTree);
+        WriteTree(root / "area/tree", oldTree);
+        if (!Hold("area/tree/sub/held.txt", true))
+            GTEST_SKIP() << "needs a file that cannot be removed while it can be read";
+        EXPECT_EQ(Try(function, {P("source"), P("area/tree"), "replaceSilently", "erase"}),
+                  Both(Report("-057 (File or folder is in use)\r", {RF("area/tree")}, {RF("source")})))
+            << function;
+        EXPECT_EQ(ReadTree(root / "area/tree"), newTree) << function;
+        EXPECT_EQ(ReadTree(root / "source"), newTree) << function;
+        std::vector<fs::path> ours;
+        for (const auto& entry : fs::directory_iterator(root / "area"))
+            if (entry.path().filename().string().rfind(".kestrune-", 0) == 0)
+                ours.push_back(entry.path());
+        ASSERT_EQ(ours.size(), 1u) << function;
+        EXPECT_EQ(ReadTree(ours[0]), (Tree{{"tree/sub/held.txt", "old held"}})) << function;
+        EXPECT_NE(Log().find("[error] - what is left of the replaced item is kept at " +
+                             Logged((ours[0] / "tree").make_preferred().string()) + "\r\n"),
+                  std::string::npos)
+            << function;
+    }
+    EXPECT_NE(Log().find("[error] - -57 - failed to replace\r\n"), std::string::npos);
+}
+
 TEST_F(DeleteTest, InTheSilentModes)
 {
     Make("a.txt", "a");
