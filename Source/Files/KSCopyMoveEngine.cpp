@@ -43,6 +43,7 @@ const char* const kFailedToRemoveSource = " - failed to remove source";
 const char* const kCopySkipped = "copy skipped;";
 const char* const kMoveSkipped = "move skipped;";
 const char* const kReplacedItemKept = "the replaced item is kept at ";
+const char* const kReplacedItemLeft = "what is left of the replaced item is kept at ";
 
 // progress texts
 const wchar_t* const kCopying = L"Copying: ";
@@ -124,7 +125,8 @@ short Rename(const fs::path& from, const fs::path& to)
 
 // An item replaced by a whole copy made beside it, its name holding the one or the other, whole, at
 // every step: the old item goes aside into a folder of ours, under its own name (which it keeps in
-// the trash), the copy takes the name, and only then is the old item removed.
+// the trash), the copy takes the name, and only then is the old item removed. Once the copy has the
+// name it keeps it.
 class Replacement {
 public:
     Replacement(const fs::path& item, const fs::path& copy)
@@ -145,30 +147,28 @@ public:
         mAsideDone = code == kserr::kNoError;
         return code;
     }
-    short MoveIn()
-    {
-        short code = Rename(mCopy, mItem);
-        mInDone = code == kserr::kNoError;
-        return code;
-    }
+    short MoveIn() { return Rename(mCopy, mItem); }
     // The old item is gone: only the folder is left.
     void Finish() const { RemoveFolder(); }
-    // Puts the old item (what is left of it) back under its name and discards the copy. What cannot
-    // go back stays where it is and is logged; the name then keeps what it holds.
+    // Before the copy took the name: puts the old item back under its name and discards the copy.
+    // An old item that cannot go back stays where it is and is logged.
     void Undo()
     {
-        if (mInDone && Rename(mItem, mCopy) != kserr::kNoError) {
-            KS_LOG(error) << kReplacedItemKept << mAside.wstring();
-            return;
-        }
         if (mAsideDone && Rename(mAside, mItem) != kserr::kNoError) {
             KS_LOG(error) << kReplacedItemKept << mAside.wstring();
-            if (mInDone)
-                Rename(mCopy, mItem);
             return;
         }
         RemoveFolder();
         Discard(mCopy);
+    }
+    // The copy has the name and keeps it; what could not be removed of the old item stays in our
+    // folder, logged where it lies.
+    void KeepWhatIsLeft() const
+    {
+        if (ItemIsThere(mAside))
+            KS_LOG(error) << kReplacedItemLeft << mAside.wstring();
+        else
+            RemoveFolder();
     }
 
 private:
@@ -179,7 +179,7 @@ private:
     }
 
     const fs::path mItem, mCopy, mFolder, mAside;
-    bool mAsideDone = false, mInDone = false;
+    bool mAsideDone = false;
 };
 
 std::wstring ModifiedText(const fs::path& item)
@@ -381,8 +381,10 @@ bool KSCopyMoveEngine::PutInPlace(const Path& source, const Path& copy, const Pa
     }
     code = RemoveByDeleteControl(replacement.Aside());
     if (code != kserr::kNoError) {
-        replacement.Undo();
-        return FailToReplace(code, destination);
+        replacement.KeepWhatIsLeft();
+        Lists().AddItem(source.wstring(), KSResultListHolder::kProcessed);
+        FailToReplace(code, destination);
+        return FinishCopiedPair(source, code);
     }
     replacement.Finish();
     Lists().AddItem(source.wstring(), KSResultListHolder::kProcessed);

@@ -33,7 +33,8 @@ private:
     bool ReplaceExisting(const Path& source, const Path& destination);
     bool Replace(const Path& source, const Path& destination);
     // The whole copy takes the destination's name, the old destination then removed by the delete
-    // control; a failure at any step puts the old destination back.
+    // control. A failure before the copy has the name puts the old destination back; a removal
+    // that fails leaves the copy under the name and what is left of the old one aside.
     bool PutInPlace(const Path& source, const Path& copy, const Path& destination);
     // The old destination stays: the pair fails with `code`, logged as a failed replace.
     bool FailToReplace(short code, const Path& destination);

@@ -18,6 +18,7 @@ const char* const kPathLine = "path: ";
 const char* const kDeleteControlLine = "deleteControl: ";
 const char* const kEndOfRecord = ";";
 const wchar_t* const kPathParameter = L"path";
+const wchar_t* const kDeleteControlParameter = L"deleteControl";
 const char* const kDialogCancelled = " (Dialog cancelled - ";
 const char* const kEndOfItem = ");";
 const char* const kProcessingPath = "processing path: ";
@@ -30,6 +31,27 @@ const short kTrashQuestion = 23266;
 const short kEraseQuestion = 23265;
 const wchar_t* const kYes = L"Yes";
 const wchar_t* const kNo = L"No";
+
+// The delete controls: the empty one is "trashAsk".
+const struct Control {
+    const char* word;
+    bool trash;
+    bool ask;
+} kControls[] = {
+    {"trashAsk", true, true},
+    {"eraseAsk", false, true},
+    {"trashSilently", true, false},
+    {"eraseSilently", false, false},
+};
+
+const Control* ControlOf(const std::string& word)
+{
+    const std::string control = word.empty() ? "trashAsk" : word;
+    for (const Control& c : kControls)
+        if (EqualsIgnoringCase(control, c.word))
+            return &c;
+    return nullptr;
+}
 
 bool OnServer()
 {
@@ -59,7 +81,6 @@ bool KSDeleteEngine::Run()
 {
     KS_LOG(info) << kPathLine << mPath << kEndOfRecord;
     KS_LOG(info) << kDeleteControlLine << mDeleteControl << kEndOfRecord;
-    const std::string control = mDeleteControl.empty() ? "trashAsk" : mDeleteControl;
     std::vector<std::wstring> items;
     bool isList = false;
     if (!GetFilePathListFromText(mPath, items, isList)) {
@@ -67,20 +88,29 @@ bool KSDeleteEngine::Run()
         KS_LOG(error) << IncorrectParameter(kPathParameter);
         return true;
     }
+    const Control* control = ControlOf(mDeleteControl);
+    if (!control) {
+        mStatus = kserr::kIncorrectParameters;
+        mControlRefused = true;
+        KS_LOG(error) << IncorrectParameter(kDeleteControlParameter);
+        return true;
+    }
     SetProgressTotal(items);
-    bool finished = true;
-    if (EqualsIgnoringCase(control, "trashAsk"))
-        ConfirmAndRemove(items, kTrash);
-    else if (EqualsIgnoringCase(control, "eraseAsk"))
-        ConfirmAndRemove(items, kErase);
-    else if (EqualsIgnoringCase(control, "trashSilently"))
-        finished = RemoveSilently(items, kTrash);
-    else if (EqualsIgnoringCase(control, "eraseSilently"))
-        finished = RemoveSilently(items, kErase);
-    if (!finished)
+    const Removal removal = control->trash ? kTrash : kErase;
+    if (control->ask)
+        ConfirmAndRemove(items, removal);
+    else if (!RemoveSilently(items, removal))
         return false;
     Lists().SetFlags(-1);
     return true;
+}
+
+std::wstring KSDeleteEngine::StatusLine(short& code) const
+{
+    code = mStatus;
+    if (mControlRefused)
+        return IncorrectParameter(kDeleteControlParameter) + L"\r";
+    return GetRunTimeErrorText(code);
 }
 
 void KSDeleteEngine::SetProgressTotal(const std::vector<std::wstring>& items) const

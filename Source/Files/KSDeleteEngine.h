@@ -19,9 +19,10 @@ public:
     // Logs the parameters and handles every item. False when the user cancelled at a status step:
     // the call then ends at once.
     bool Run();
-    // The code of the status line: the last item's answer, -72 for a refused confirmation, -8 for
-    // a path list that does not convert.
-    short StatusCode() const { return mStatus; }
+    // The status line, ended by a carriage return, and its code: the last item's answer, -72 for a
+    // refused confirmation, -8 for a path list that does not convert or a control word that is none
+    // of the four ("-008 (Incorrect parameters - deleteControl)").
+    std::wstring StatusLine(short& code) const;
 
 private:
     enum Removal { kTrash, kErase };
@@ -35,4 +36,5 @@ private:
     const std::wstring mPath;
     const std::string mDeleteControl;
     short mStatus = 0;
+    bool mControlRefused = false;
 };

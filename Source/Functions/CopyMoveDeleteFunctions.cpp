@@ -19,11 +19,10 @@ namespace {
 const int kAllTypes = KSResultListHolder::kProcessed | KSResultListHolder::kReplaced | KSResultListHolder::kSkipped |
                       KSResultListHolder::kFailed;
 
-// The status line of `code` followed by the report of the result lists, as the call's result and
-// last error.
-void SetReport(KSCall& call, short code, fmx::Data& result)
+// The status line followed by the report of the result lists, as the call's result and last error
+// (with `code`).
+void SetReport(KSCall& call, short code, std::wstring text, fmx::Data& result)
 {
-    std::wstring text = GetRunTimeErrorText(code);
     KSResultListHolder::Instance().GetTextFromLists(text);
     SetResult(text, result);
     call.Set(code, text);
@@ -39,7 +38,9 @@ KSCallEnd CopyOrMove(KSCall& call, KSCopyMoveEngine::Kind kind, const fmx::DataV
                                 *ParameterAsUTF8String(parameters, 2, ""), *ParameterAsUTF8String(parameters, 3, ""));
         if (!engine.Run())
             return KSCallEnd::Stop;
-        SetReport(call, engine.StatusCode(), result);
+        short code = engine.StatusCode();
+        const std::wstring statusLine = GetRunTimeErrorText(code);
+        SetReport(call, code, statusLine, result);
         return KSCallEnd::Finish;
     } catch (const std::bad_alloc&) {
         KS_LOG(error) << kserr::kLowMemory << " (Low Memory Error);";
@@ -77,7 +78,9 @@ KS_EXTERNAL_FUNCTION(Kestr_Delete)
         KSDeleteEngine engine(*ParameterAsWideString(parameters, 0), *ParameterAsUTF8String(parameters, 1, ""));
         if (!engine.Run())
             return KSCallEnd::Stop;
-        SetReport(call, engine.StatusCode(), result);
+        short code = 0;
+        const std::wstring statusLine = engine.StatusLine(code);
+        SetReport(call, code, statusLine, result);
         return KSCallEnd::Finish;
     });
 }

@@ -37,6 +37,7 @@ const char* const kOK = "000 (OK)\r";
 const char* const kExists = "-075 (File already exists)\r";
 const char* const kCancelled = "-072 (Dialog cancelled)\r";
 const char* const kIncorrect = "-008 (Incorrect parameters)\r";
+const char* const kIncorrectDeleteControl = "-008 (Incorrect parameters - deleteControl)\r";
 const char* const kNotFound = "-053 (Item not found)\r";
 const char* const kInsideSource = "-080 (Destination is inside source)\r";
 const char* const kUnknown = "-099 (Unknown error)\r";
@@ -89,30 +90,6 @@ private:
     rlimit mOld{};
 };
 #endif
-
-// The files of a tree by their paths relative to it, with their contents.
-using Tree = std::map<std::string, std::string>;
-
-Tree ReadTree(const fs::path& folder)
-{
-    Tree tree;
-    std::error_code error;
-    for (fs::recursive_directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
-        if (!it->is_regular_file())
-            continue;
-        std::ifstream in(it->path(), std::ios::binary);
-        tree[fs::relative(it->path(), folder).generic_string()].assign(std::istreambuf_iterator<char>(in), {});
-    }
-    return tree;
-}
-
-void WriteTree(const fs::path& folder, const Tree& tree)
-{
-    for (const auto& file : tree) {
-        fs::create_directories((folder / file.first).parent_path());
-        std::ofstream(folder / file.first, std::ios::binary) << file.second;
-    }
-}
 
 // `count` files named `word`-<number>, half of them in a folder below.
 Tree NumberedTree(const std::string& word, int count)
@@ -724,6 +701,41 @@ TEST_F(MoveTest, ASourceThatCannotBeRemovedStaysAndIsListedAsFailed)
     EXPECT_NE(Log().find(" - failed to remove source"), std::string::npos);
 }
 
+// A held file makes the erasure of the old folder fail part way, once the new copy has its name:
+// the new copy keeps it, the held file stays in our folder (logged there), the pair fails with the
+// erasure's code and a move keeps its source. (Wine's trash takes a held file along, so only the
+// erasure fails here; where no hold is honoured, the unprivileged replace test shows the same.)
+TEST_F(CopyTest, AnOldFolderThatCannotBeErasedWholeStaysAsideAndTheNewCopyKeepsTheName)
+{
+    const Tree oldTree = {{"a.txt", "old a"}, {"sub/b.txt", "old b"}, {"sub/held.txt", "old held"}};
+    const Tree newTree = {{"a.txt", "new a"}, {"c.txt", "new c"}};
+    for (const char* function : {"Kestr_Copy", "Kestr_Move"}) {
+        held.clear();
+        fs::remove_all(root / "area");
+        fs::remove_all(root / "source");
+        WriteTree(root / "source", newTree);
+        WriteTree(root / "area/tree", oldTree);
+        if (!Hold("area/tree/sub/held.txt", true))
+            GTEST_SKIP() << "needs a file that cannot be removed while it can be read";
+        EXPECT_EQ(Try(function, {P("source"), P("area/tree"), "replaceSilently", "erase"}),
+                  Both(Report("-057 (File or folder is in use)\r", {RF("area/tree")}, {RF("source")})))
+            << function;
+        EXPECT_EQ(ReadTree(root / "area/tree"), newTree) << function;
+        EXPECT_EQ(ReadTree(root / "source"), newTree) << function;
+        std::vector<fs::path> ours;
+        for (const auto& entry : fs::directory_iterator(root / "area"))
+            if (entry.path().filename().string().rfind(".kestrune-", 0) == 0)
+                ours.push_back(entry.path());
+        ASSERT_EQ(ours.size(), 1u) << function;
+        EXPECT_EQ(ReadTree(ours[0]), (Tree{{"tree/sub/held.txt", "old held"}})) << function;
+        EXPECT_NE(Log().find("[error] - what is left of the replaced item is kept at " +
+                             Logged((ours[0] / "tree").make_preferred().string()) + "\r\n"),
+                  std::string::npos)
+            << function;
+    }
+    EXPECT_NE(Log().find("[error] - -57 - failed to replace\r\n"), std::string::npos);
+}
+
 TEST_F(DeleteTest, InTheSilentModes)
 {
     Make("a.txt", "a");
@@ -791,12 +803,18 @@ TEST_F(DeleteTest, AsksFirst)
 TEST_F(DeleteTest, Refusals)
 {
     Make("a.txt", "a");
-    // a word that is no delete control deletes nothing
-    for (const char* control : {"trash", "erase", " trashSilently"})
-        EXPECT_EQ(Try("Kestr_Delete", {P("a.txt"), control}), Both(Report(kOK, {}))) << control;
-    // an empty piece in the list
+    // a word that is no delete control is refused, and nothing is asked or deleted
+    kshost::AnswerAlerts("Yes");
+    for (const char* control : {"trash", "erase", "trashask ", " trashSilently", "x"}) {
+        EXPECT_EQ(Try("Kestr_Delete", {P("a.txt"), control}), Both(Report(kIncorrectDeleteControl, {}))) << control;
+        EXPECT_EQ(Text("a.txt"), "a") << control;
+        EXPECT_FALSE(InTrash("a.txt")) << control;
+    }
+    EXPECT_NE(Log().find("[error] - -008 (Incorrect parameters - deleteControl)\r\n"), std::string::npos);
+    // an empty piece in the list; a path that fails keeps its own answer, whatever the control
     EXPECT_EQ(Try("Kestr_Delete", {P("a.txt") + "\r\r" + P("a.txt"), "eraseSilently"}), Both(Report(kIncorrect, {})));
     EXPECT_EQ(Try("Kestr_Delete", {"", "eraseSilently"}), Both(Report(kIncorrect, {})));
+    EXPECT_EQ(Try("Kestr_Delete", {"", "x"}), Both(Report(kIncorrect, {})));
     EXPECT_TRUE(Exists("a.txt"));
     EXPECT_NE(Log().find("[error] - -008 (Incorrect parameters - path)"), std::string::npos);
 }

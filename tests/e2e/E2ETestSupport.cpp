@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 
 namespace fs = std::filesystem;
@@ -166,4 +167,25 @@ std::vector<std::string> Scripts()
     for (const FMXHost_ScriptStart& s : kshost::ScriptStarts())
         started.push_back(std::string(s.fileName) + "/" + s.scriptName + ":" + s.parameter);
     return started;
+}
+
+Tree ReadTree(const fs::path& folder)
+{
+    Tree tree;
+    std::error_code error;
+    for (fs::recursive_directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+        if (!it->is_regular_file())
+            continue;
+        std::ifstream in(it->path(), std::ios::binary);
+        tree[fs::relative(it->path(), folder).generic_string()].assign(std::istreambuf_iterator<char>(in), {});
+    }
+    return tree;
+}
+
+void WriteTree(const fs::path& folder, const Tree& tree)
+{
+    for (const auto& file : tree) {
+        fs::create_directories((folder / file.first).parent_path());
+        std::ofstream(folder / file.first, std::ios::binary) << file.second;
+    }
 }

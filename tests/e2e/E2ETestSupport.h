@@ -2,6 +2,7 @@
 #pragma once
 
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -68,3 +69,8 @@ std::vector<FMXHost_Registration> RegistrationsOfKind(fmx::int32 kind);
 // multi-item function puts it after its status line.
 std::string ReportLines(const std::vector<std::string>& failed, const std::vector<std::string>& processed,
                         const std::vector<std::string>& skipped, const std::vector<std::string>& replaced);
+
+// The files of a tree by their paths relative to it, with their contents.
+using Tree = std::map<std::string, std::string>;
+Tree ReadTree(const std::filesystem::path& folder);
+void WriteTree(const std::filesystem::path& folder, const Tree& tree);

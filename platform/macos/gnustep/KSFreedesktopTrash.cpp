@@ -38,11 +38,15 @@ int Errno(const std::error_code& error)
     return error ? error.value() : 0;
 }
 
-// Renames, or copies and removes across file systems.
-int MoveItem(const std::string& from, const std::string& to)
+// Renames, or copies and removes across file systems. `arrived` tells whether the item is whole at
+// `to`: also when what is at `from` could not be removed.
+int MoveItem(const std::string& from, const std::string& to, bool& arrived)
 {
-    if (::rename(from.c_str(), to.c_str()) == 0)
+    arrived = false;
+    if (::rename(from.c_str(), to.c_str()) == 0) {
+        arrived = true;
         return 0;
+    }
     if (errno != EXDEV)
         return errno;
     std::error_code error;
@@ -52,6 +56,7 @@ int MoveItem(const std::string& from, const std::string& to)
         fs::remove_all(to, ignored);
         return Errno(error);
     }
+    arrived = true;
     fs::remove_all(from, error);
     return Errno(error);
 }
@@ -122,9 +127,12 @@ int MoveToTrash(const std::string& path, std::string& trashedPath)
         bool written = ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
         int writeError = errno;
         ::close(fd);
-        int moved = written ? MoveItem(original.string(), target.string()) : writeError;
+        bool arrived = false;
+        int moved = written ? MoveItem(original.string(), target.string(), arrived) : writeError;
         if (moved != 0) {
-            ::unlink(infoPath.c_str());
+            // a whole copy in the trash keeps its info, though the original could not be removed whole
+            if (!arrived)
+                ::unlink(infoPath.c_str());
             return moved;
         }
         trashedPath = target.string();

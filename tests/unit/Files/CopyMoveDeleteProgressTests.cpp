@@ -218,7 +218,8 @@ TEST_F(CopyMoveDeleteProgress, AReplacedDestinationIsRemovedOnlyAfterTheNewCopyI
     fake::On("FileMoveToTrash").answerForName[L"b.txt"] = -58;
     bool set = false;
     Run(Kestr_Copy, 201, {P("a.txt"), P("b.txt"), "replaceSilently"}, set);
-    // the copy was made beside the destination first, then discarded when the removal failed
+    // the copy was made beside the destination first and took its name; the old one, which could
+    // not be removed, stays in a folder of ours
     std::vector<fake::Call> copies = fake::CallsOf("FileCopy");
     ASSERT_EQ(copies.size(), 1u);
     EXPECT_EQ(fs::path(copies[0].arguments[1]).parent_path(), dir);
@@ -228,5 +229,31 @@ TEST_F(CopyMoveDeleteProgress, AReplacedDestinationIsRemovedOnlyAfterTheNewCopyI
     for (const auto& entry : fs::directory_iterator(dir))
         names.push_back(entry.path().filename().string());
     std::sort(names.begin(), names.end());
-    EXPECT_EQ(names, (std::vector<std::string>{"a.txt", "b.txt"}));
+    ASSERT_EQ(names.size(), 3u);
+    EXPECT_EQ(names[0].rfind(".kestrune-", 0), 0u);
+    EXPECT_TRUE(fs::is_regular_file(dir / names[0] / "b.txt"));
+    EXPECT_EQ(std::vector<std::string>(names.begin() + 1, names.end()), (std::vector<std::string>{"a.txt", "b.txt"}));
+}
+
+// A delete control that is none of the four is refused before anything is counted, asked,
+// stepped or removed.
+TEST_F(CopyMoveDeleteProgress, ADeleteControlThatIsNoneOfTheFourDoesNothing)
+{
+    MakeFile(dir / "a.txt");
+    for (const char* control : {"trash", "erase", "trashAsk ", "x"}) {
+        fake::Reset();
+        fake::AnswerTheUser();
+        const CallOutcome outcome = OutcomeOfCall(Kestr_Delete, 206, {P("a.txt"), control});
+        EXPECT_EQ(outcome.first, "-008 (Incorrect parameters - deleteControl)\r5 0 (Processed items) \r"
+                                 "6 0 (Skipped items) \r7 0 (Replaced items) \r\r\r")
+            << control;
+        EXPECT_EQ(outcome.second, outcome.first) << control;
+        EXPECT_EQ(ks_last_error, -8) << control;
+        std::string calls;
+        for (const fake::Call& call : fake::Calls())
+            calls += call.operation + " ";
+        EXPECT_EQ(calls, "") << control;
+        EXPECT_TRUE(fs::exists(dir / "a.txt")) << control;
+    }
+    EXPECT_NE(NewLog().find("[error] - -008 (Incorrect parameters - deleteControl)\r\n"), std::string::npos);
 }

@@ -1,12 +1,14 @@
 // Kestr_Copy and Kestr_Move replacing an existing item, over recording fakes of the removals and
 // the platform's copy: the old item is removed only once the new one has its name, and a removal
-// that fails puts the old item back.
+// that fails leaves the new one there and the old one aside.
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 
 #include "FakePlatform.h"
 #include "KSFunctionDeclarations.h"
+#include "KSPathConversion.h"
 #include "KSTemporaryNames.h"
 #include "UnitTestSupport.h"
 
@@ -47,9 +49,25 @@ protected:
             count += entry.path().filename().string().rfind(".kestrune-", 0) == 0;
         return count;
     }
+    // Our folders in the temporary folder.
+    std::vector<fs::path> OurFolders() const
+    {
+        std::vector<fs::path> folders;
+        for (const auto& entry : fs::directory_iterator(dir))
+            if (entry.path().filename().string().rfind(".kestrune-", 0) == 0)
+                folders.push_back(entry.path());
+        return folders;
+    }
+    // The host path text the result lists hold for an item of the temporary folder.
+    std::string Ref(const std::string& name) const
+    {
+        std::wstring reference;
+        EXPECT_TRUE(GetFilePathAsFileRefFromPathOrRef(reference, (dir / name).make_preferred().wstring()));
+        return fs::path(reference).string();
+    }
     // A file and a folder replaced by `function`, whose removals of the old items answer `code`
-    // without removing anything; the call's status line.
-    std::string Replace(const Function& function, const Removal& removal, short code)
+    // without removing anything; the call's outcome.
+    CallOutcome ReplaceBoth(const Function& function, const Removal& removal, short code)
     {
         fake::Reset();
         MakeFile(dir / "new.txt", "new");
@@ -57,9 +75,22 @@ protected:
         MakeFile(dir / "tree/f.txt", "new tree");
         MakeFile(dir / "folder/f.txt", "old tree");
         fake::On(removal.removal).answerForName = {{L"old.txt", code}, {L"folder", code}};
-        const CallOutcome outcome = OutcomeOfCall(function.call, function.id, {P("new.txt") + "\r" + P("tree"),
-                                                  P("old.txt") + "\r" + P("folder"), "replaceSilently", removal.word});
+        return OutcomeOfCall(function.call, function.id, {P("new.txt") + "\r" + P("tree"),
+                             P("old.txt") + "\r" + P("folder"), "replaceSilently", removal.word});
+    }
+    // The same call's status line.
+    std::string Replace(const Function& function, const Removal& removal, short code)
+    {
+        const CallOutcome outcome = ReplaceBoth(function, removal, code);
         return outcome.first.substr(0, outcome.first.find('\r'));
+    }
+    // A text as the log writes it: backslashes doubled.
+    static std::string Logged(const std::string& text)
+    {
+        std::string logged;
+        for (char c : text)
+            logged += c == '\\' ? std::string("\\\\") : std::string(1, c);
+        return logged;
     }
 };
 
@@ -93,18 +124,43 @@ TEST_F(CopyReplace, TheOldItemIsRemovedUnderItsOwnNameOnceTheNewOneHasItsName)
     }
 }
 
-// A removal that fails puts the old item back under its name; the new copy goes.
-TEST_F(CopyReplace, ARemovalThatFailsPutsTheOldItemBack)
+// A removal that fails once the new item has the name: the new item keeps it, the old one stays in
+// our folder (logged where it lies), and the pair fails with the removal's code, its source listed
+// as processed. A move keeps its source.
+TEST_F(CopyReplace, ARemovalThatFailsLeavesTheNewItemInPlaceAndTheOldOneAside)
 {
     for (const auto& f : kFunctions) {
         for (const auto& r : kRemovals) {
-            EXPECT_EQ(Replace(f, r, -58), "-058 (Access denied)") << f.name << " " << r.removal;
-            EXPECT_EQ(Text("old.txt"), "old");
-            EXPECT_EQ(Text("folder/f.txt"), "old tree");
-            EXPECT_EQ(Text("new.txt"), "new");
-            EXPECT_EQ(Text("tree/f.txt"), "new tree");
-            EXPECT_EQ(OurItems(), 0u) << f.name << " " << r.removal;
+            const std::string what = std::string(f.name) + " " + r.removal;
+            const CallOutcome outcome = ReplaceBoth(f, r, -58);
+            EXPECT_EQ(outcome.first, "-058 (Access denied)\r" + Ref("old.txt") + "\r" + Ref("folder") +
+                                         "\r7 2 (Processed items) \r10 0 (Skipped items) \r11 0 (Replaced items) \r" +
+                                         Ref("new.txt") + "\r" + Ref("tree") + "\r\r\r")
+                << what;
+            EXPECT_EQ(outcome.second, outcome.first) << what;
+            EXPECT_EQ(Text("old.txt"), "new") << what;
+            EXPECT_EQ(Text("folder/f.txt"), "new tree") << what;
+            EXPECT_EQ(Text("new.txt"), "new") << what;
+            EXPECT_EQ(Text("tree/f.txt"), "new tree") << what;
+            // only the old items were to be removed: a move's sources were not
+            EXPECT_EQ(fake::CallsOf(r.removal).size(), 2u) << what;
+            const std::string log = NewLog();
+            std::vector<fs::path> folders = OurFolders();
+            ASSERT_EQ(folders.size(), 2u) << what;
+            std::map<std::string, std::string> aside;
+            for (const fs::path& folder : folders) {
+                for (const auto& entry : fs::recursive_directory_iterator(folder))
+                    if (entry.is_regular_file())
+                        aside[fs::relative(entry.path(), folder).generic_string()] = Text(fs::relative(entry.path(), dir).string());
+                fs::path item = fs::directory_iterator(folder)->path();
+                EXPECT_NE(log.find("[error] - what is left of the replaced item is kept at " +
+                                   Logged(item.make_preferred().string()) + "\r\n"),
+                          std::string::npos)
+                    << what << " " << item;
+                fs::remove_all(folder);
+            }
+            EXPECT_EQ(aside, (std::map<std::string, std::string>{{"old.txt", "old"}, {"folder/f.txt", "old tree"}})) << what;
+            EXPECT_NE(log.find("[error] - -58 - failed to replace"), std::string::npos) << what;
         }
     }
-    EXPECT_NE(NewLog().find("[error] - -58 - failed to replace"), std::string::npos);
 }

@@ -1,4 +1,7 @@
 // The function registry's texts.
+#include <string>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include "KSFuncString.h"
@@ -62,6 +65,23 @@ TEST_F(FuncStringTest, FixedDescriptions)
         EXPECT_EQ(RegistryText(KSFuncString::getDescription, c.id), WithRegistryLineEnds(c.text)) << c.id;
     EXPECT_EQ(RegistryText(KSFuncString::getDescription, 206).find('\r'), std::string::npos);
     EXPECT_EQ(RegistryText(KSFuncString::getDescription, 226).find('\r'), std::string::npos);
+}
+
+// The words Kestr_Delete's description offers for its control are the words it takes.
+TEST_F(FuncStringTest, DeleteOffersItsFourControlWords)
+{
+    const std::string description = RegistryText(KSFuncString::getDescription, 206);
+    const size_t start = description.find("deleteControl = ");
+    ASSERT_NE(start, std::string::npos) << description;
+    std::vector<std::string> words;
+    for (size_t open = description.find('"', start); open != std::string::npos;) {
+        const size_t close = description.find('"', open + 1);
+        ASSERT_NE(close, std::string::npos) << description;
+        words.push_back(description.substr(open + 1, close - open - 1));
+        open = description.find('"', close + 1);
+    }
+    EXPECT_EQ(words, (std::vector<std::string>{"trashAsk", "eraseAsk", "trashSilently", "eraseSilently"})) << description;
+    EXPECT_NE(description.find("\"trashAsk\" [default]"), std::string::npos) << description;
 }
 
 TEST_F(FuncStringTest, PrototypesKeepTheirBlanksAndTypos)
