@@ -34,8 +34,9 @@ static NSFileManager* SharedFileManager()
 short FileCopy(WStringPtr source, WStringPtr destination)
 {
     KSAutoreleasePool pool;
-    KSOwnedObject from(NewNSStringFromWString(source ? *source : std::wstring()));
-    KSOwnedObject to(NewNSStringFromWString(destination ? *destination : std::wstring()));
+    static const std::wstring none;
+    KSOwnedObject from(NewNSStringFromWString(source ? *source : none));
+    KSOwnedObject to(NewNSStringFromWString(destination ? *destination : none));
     NSError* error = nil;
     BOOL done = from.Get() && to.Get() &&
                 [SharedFileManager() copyItemAtPath:from.Get() toPath:to.Get() error:&error];
