@@ -169,7 +169,8 @@ short CopyNonFolderWithTexts(const fs::path& item, fs::file_type type, const fs:
     }
     if (!haveTexts)
         return CopyByNativePath(item, target);
-    return FileCopy(WStringPtr(new std::wstring(std::move(itemText))), WStringPtr(new std::wstring(std::move(targetText))));
+    return FileCopy(WStringPtr(new std::wstring(std::move(itemText))),
+                    WStringPtr(new std::wstring(std::move(targetText))));
 }
 
 // CopyNonFolder of an item whose type (a link not followed) is known already.
@@ -214,8 +215,8 @@ int CopyEntries(const fs::path& source, const fs::path& destination, std::vector
                 }
                 const bool haveTexts = TextForm(name, nameText) && entryTexts.Join(entry, name, nameText, entryText) &&
                                        targetTexts.Join(target, name, nameText, targetText);
-                short copied =
-                    CopyNonFolderWithTexts(entry, it->symlink_status().type(), target, haveTexts, entryText, targetText);
+                short copied = CopyNonFolderWithTexts(entry, it->symlink_status().type(), target, haveTexts,
+                                                      entryText, targetText);
                 if (copied != 0)
                     remember(copied);
                 if (ProgressStepCancelled())

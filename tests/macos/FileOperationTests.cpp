@@ -50,7 +50,8 @@ TEST_F(FileOperationTest, CopiesAFileAndAFolderWithItsContents)
 // item is found and copied whole, its permissions and times to the nanosecond.
 TEST_F(FileOperationTest, CopiesItemsWhateverTheirNamesHold)
 {
-    const std::string names[] = {u8"caf\u00e9", u8"\u65e5\u672c\u8a9e", u8"\U0001F600", u8"e\u0301", "\xef\xbb\xbf-mark"};
+    const std::string names[] = {u8"caf\u00e9", u8"\u65e5\u672c\u8a9e", u8"\U0001F600", u8"e\u0301",
+                                 "\xef\xbb\xbf-mark"};
     for (const std::string& name : names) {
         const fs::path file = MakeFile("source/" + name + ".txt", name);
         ::chmod(file.c_str(), 0640);
