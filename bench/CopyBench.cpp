@@ -16,7 +16,6 @@
 //   (default 5 rounds, in the system's temporary folder, both trees; use a tmpfs such as /dev/shm
 //   for the small files, whose copy the disk would hide)
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -29,7 +28,6 @@
 #include <utility>
 #include <vector>
 
-#include <fcntl.h>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -103,34 +101,37 @@ struct Measured {
     long peakKilobytes = 0;
 };
 
-// A program run as a process of its own with `arguments`, its output thrown away. It is spawned
-// without a copy of this process, whose memory would count in its peak.
+// A program run as a process of its own with `arguments`, its output thrown away, started by the
+// small program measured_run, which measures it: started by this process, its peak memory would
+// count this one's.
 Measured Process(const std::vector<std::string>& arguments)
 {
     ::sync();
     std::cout << std::flush;
+    int channel[2];
+    if (::pipe(channel) != 0)
+        std::exit(1);
+    std::vector<std::string> words = {MEASURED_RUN_PROGRAM, std::to_string(channel[1])};
+    words.insert(words.end(), arguments.begin(), arguments.end());
     std::vector<char*> argv;
-    for (const std::string& argument : arguments)
-        argv.push_back(const_cast<char*>(argument.c_str()));
+    for (const std::string& word : words)
+        argv.push_back(const_cast<char*>(word.c_str()));
     argv.push_back(nullptr);
-    posix_spawn_file_actions_t quiet;
-    ::posix_spawn_file_actions_init(&quiet);
-    ::posix_spawn_file_actions_addopen(&quiet, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    ::posix_spawn_file_actions_addopen(&quiet, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-    const auto start = std::chrono::steady_clock::now();
-    pid_t child = 0;
-    const int spawned = ::posix_spawnp(&child, argv[0], &quiet, nullptr, argv.data(), environ);
-    ::posix_spawn_file_actions_destroy(&quiet);
-    int status = 0;
-    struct rusage usage {};
+    pid_t launcher = 0;
+    const int spawned = ::posix_spawn(&launcher, argv[0], nullptr, nullptr, argv.data(), environ);
+    ::close(channel[1]);
+    std::string line;
+    char buffer[128];
+    for (ssize_t n; spawned == 0 && (n = ::read(channel[0], buffer, sizeof buffer)) > 0;)
+        line.append(buffer, static_cast<size_t>(n));
+    ::close(channel[0]);
     if (spawned == 0)
-        ::wait4(child, &status, 0, &usage);
+        ::waitpid(launcher, nullptr, 0);
     Measured measured;
-    measured.wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
-    measured.processor = seconds(usage.ru_utime) + seconds(usage.ru_stime);
-    measured.peakKilobytes = usage.ru_maxrss;
-    if (spawned != 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+    int code = -1;
+    if (std::sscanf(line.c_str(), "%lf %lf %ld %d", &measured.wall, &measured.processor, &measured.peakKilobytes,
+                    &code) != 4 ||
+        code != 0)
         std::cout << "failed: " << arguments[0] << " " << arguments[1] << "\n";
     return measured;
 }
