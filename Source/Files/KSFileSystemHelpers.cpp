@@ -118,16 +118,67 @@ bool IsSpecialItem(fs::file_type type)
     }
 }
 
-// CopyNonFolder of an item whose type (a link not followed) is known already.
-short CopyNonFolderOfType(const fs::path& item, fs::file_type type, const fs::path& target)
+// The path's text form into `text`; false when it has none.
+bool TextForm(const fs::path& path, std::wstring& text)
+{
+    try {
+        text = path.wstring();
+        return true;
+    } catch (const boost::system::system_error&) {
+        return false;
+    }
+}
+
+// The text forms of the paths in one folder: the folder's part (all but the name) is converted
+// once, and each name's text is put after it. A name is ASCII-separated from its folder, so the
+// two converted apart give what the whole path gives, and fail where it fails.
+class FolderTextForms {
+public:
+    // The text form of `path`, whose name is `name` (of text form `nameText`), into `text`; false
+    // when its folder's part has none.
+    bool Join(const fs::path& path, const fs::path& name, const std::wstring& nameText, std::wstring& text)
+    {
+        const fs::path::string_type& whole = path.native();
+        const size_t folderLength = whole.size() - name.native().size();
+        if (!mKnown || mFolder.size() != folderLength || whole.compare(0, folderLength, mFolder) != 0) {
+            mFolder.assign(whole, 0, folderLength);
+            mFolderHasText = TextForm(fs::path(mFolder), mFolderText);
+            mKnown = true;
+        }
+        if (!mFolderHasText)
+            return false;
+        text.reserve(mFolderText.size() + nameText.size());
+        text.assign(mFolderText).append(nameText);
+        return true;
+    }
+
+private:
+    fs::path::string_type mFolder;
+    std::wstring mFolderText;
+    bool mKnown = false, mFolderHasText = false;
+};
+
+// CopyNonFolderOfType with the text forms of the item and the target, where both have one
+// (`haveTexts`); their strings are handed on.
+short CopyNonFolderWithTexts(const fs::path& item, fs::file_type type, const fs::path& target, bool haveTexts,
+                             std::wstring& itemText, std::wstring& targetText)
 {
     if (IsSpecialItem(type)) {
         KS_LOG(error) << kstext::kNotARegularFile << item.wstring();
         return kserr::kUnknownError;
     }
-    if (!HasTextForm(item) || !HasTextForm(target))
+    if (!haveTexts)
         return CopyByNativePath(item, target);
-    return FileCopy(MakeWStringPtr(item.wstring()), MakeWStringPtr(target.wstring()));
+    return FileCopy(WStringPtr(new std::wstring(std::move(itemText))),
+                    WStringPtr(new std::wstring(std::move(targetText))));
+}
+
+// CopyNonFolder of an item whose type (a link not followed) is known already.
+short CopyNonFolderOfType(const fs::path& item, fs::file_type type, const fs::path& target)
+{
+    std::wstring itemText, targetText;
+    const bool haveTexts = TextForm(item, itemText) && TextForm(target, targetText);
+    return CopyNonFolderWithTexts(item, type, target, haveTexts, itemText, targetText);
 }
 
 int CopyTree(const fs::path& source, const fs::path& destination, std::vector<fs::path>& copying);
@@ -143,10 +194,13 @@ int CopyEntries(const fs::path& source, const fs::path& destination, std::vector
         if (firstFailure == 0)
             firstFailure = code;
     };
+    FolderTextForms entryTexts, targetTexts;
+    std::wstring nameText, entryText, targetText;
     try {
         for (fs::directory_iterator it(source), end; it != end; ++it) {
-            const fs::path entry = it->path();
-            const fs::path target = destination / entry.filename();
+            const fs::path& entry = it->path();
+            const fs::path name = entry.filename();
+            const fs::path target = destination / name;
             try {
                 // the entry's type as the folder listing gave it: only a link is looked at further
                 const bool link = fs::is_symlink(it->symlink_status());
@@ -159,7 +213,10 @@ int CopyEntries(const fs::path& source, const fs::path& destination, std::vector
                         continue;
                     }
                 }
-                short copied = CopyNonFolderOfType(entry, it->symlink_status().type(), target);
+                const bool haveTexts = TextForm(name, nameText) && entryTexts.Join(entry, name, nameText, entryText) &&
+                                       targetTexts.Join(target, name, nameText, targetText);
+                short copied = CopyNonFolderWithTexts(entry, it->symlink_status().type(), target, haveTexts,
+                                                      entryText, targetText);
                 if (copied != 0)
                     remember(copied);
                 if (ProgressStepCancelled())

@@ -15,6 +15,8 @@ std::wstring WstringFromNSString(const NSString* string);
 WStringPtr WStringAutoPtrFromNSString(const NSString* string);
 // Autoreleased strings.
 NSString* NSStringFromWString(std::wstring text);
+// The same string, not autoreleased: the caller releases it (no pool needed for it).
+NSString* NewNSStringFromWString(const std::wstring& text);
 NSString* NSStringFromWStringAutoPtr(WStringPtr text);
 NSString* NSStringFromStringAutoPtr(StringPtr text);
 std::wstring UniCharToWstring(const unichar* units, NSUInteger count);

@@ -39,44 +39,58 @@ static bool UTF8FromWide(const std::wstring& text, std::string& bytes)
 {
     if (text[0] == 0xFEFF)
         return false;
-    bytes.reserve(text.size());
+    bytes.resize(text.size() * 4);
+    char* out = &bytes[0];
     for (wchar_t unit : text) {
         const uint32_t c = static_cast<uint32_t>(unit);
         if (c < 0x80) {
-            bytes += static_cast<char>(c);
+            *out++ = static_cast<char>(c);
         } else if (c < 0x800) {
-            bytes += static_cast<char>(0xC0 | (c >> 6));
-            bytes += static_cast<char>(0x80 | (c & 0x3F));
+            *out++ = static_cast<char>(0xC0 | (c >> 6));
+            *out++ = static_cast<char>(0x80 | (c & 0x3F));
         } else if (c < 0x10000) {
             if (c >= 0xD800 && c <= 0xDFFF)
                 return false;
-            bytes += static_cast<char>(0xE0 | (c >> 12));
-            bytes += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            bytes += static_cast<char>(0x80 | (c & 0x3F));
+            *out++ = static_cast<char>(0xE0 | (c >> 12));
+            *out++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            *out++ = static_cast<char>(0x80 | (c & 0x3F));
         } else if (c <= 0x10FFFF) {
-            bytes += static_cast<char>(0xF0 | (c >> 18));
-            bytes += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-            bytes += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            bytes += static_cast<char>(0x80 | (c & 0x3F));
+            *out++ = static_cast<char>(0xF0 | (c >> 18));
+            *out++ = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+            *out++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            *out++ = static_cast<char>(0x80 | (c & 0x3F));
         } else {
             return false;
         }
     }
+    bytes.resize(static_cast<size_t>(out - bytes.data()));
     return true;
 }
 
+// The string class, looked up once: a message to a class named in the code looks the class up at
+// every call on some runtimes.
+static Class StringClass()
+{
+    static Class const stringClass = [NSString class];
+    return stringClass;
+}
+
 // Through UTF-8 where it can: the UTF-32 form costs a converter's set-up at every call.
-NSString* NSStringFromWString(std::wstring text)
+NSString* NewNSStringFromWString(const std::wstring& text)
 {
     if (text.empty())
-        return [NSString string];
+        return [[StringClass() alloc] init];
     std::string utf8;
     if (UTF8FromWide(text, utf8))
-        return [[[NSString alloc] initWithBytes:utf8.data() length:utf8.size() encoding:NSUTF8StringEncoding]
-            autorelease];
-    return [[[NSString alloc] initWithBytes:text.data()
-                                     length:text.size() * sizeof(wchar_t)
-                                   encoding:ks_utf32_encoding] autorelease];
+        return [[StringClass() alloc] initWithBytes:utf8.data() length:utf8.size() encoding:NSUTF8StringEncoding];
+    return [[StringClass() alloc] initWithBytes:text.data()
+                                         length:text.size() * sizeof(wchar_t)
+                                       encoding:ks_utf32_encoding];
+}
+
+NSString* NSStringFromWString(std::wstring text)
+{
+    return [NewNSStringFromWString(text) autorelease];
 }
 
 NSString* NSStringFromWStringAutoPtr(WStringPtr text)

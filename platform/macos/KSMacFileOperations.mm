@@ -5,6 +5,7 @@
 #include "KSErrorCodes.h"
 #include "KSMacAttributeRules.h"
 #include "KSMacConversions.h"
+#include "KSOwnedObject.h"
 #include "KSSystemFolderTable.h"
 #include "Platform.h"
 
@@ -20,14 +21,25 @@ static short Answer(BOOL done, NSError* error)
     return done ? 0 : MappedFailure(error != nil, error ? static_cast<long>([error code]) : 0);
 }
 
-// By path: a folder's copy makes one call per file, and a URL costs a look at its item.
+// The shared file manager, asked for once: a folder's copy calls FileCopy once per file.
+static NSFileManager* SharedFileManager()
+{
+    static NSFileManager* const manager = [NSFileManager defaultManager];
+    return manager;
+}
+
+// By path: a folder's copy makes one call per file, and a URL costs a look at its item. The
+// strings are released here rather than left to the pool, which only takes what the file manager
+// leaves in it.
 short FileCopy(WStringPtr source, WStringPtr destination)
 {
     KSAutoreleasePool pool;
-    NSString* from = NSStringFromWStringAutoPtr(std::move(source));
-    NSString* to = NSStringFromWStringAutoPtr(std::move(destination));
+    static const std::wstring none;
+    KSOwnedObject from(NewNSStringFromWString(source ? *source : none));
+    KSOwnedObject to(NewNSStringFromWString(destination ? *destination : none));
     NSError* error = nil;
-    BOOL done = from && to && [[NSFileManager defaultManager] copyItemAtPath:from toPath:to error:&error];
+    BOOL done = from.Get() && to.Get() &&
+                [SharedFileManager() copyItemAtPath:from.Get() toPath:to.Get() error:&error];
     return Answer(done, error);
 }
 

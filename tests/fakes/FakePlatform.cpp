@@ -72,10 +72,23 @@ KSDropTarget* DropTarget()
     return nullptr;
 }
 
+namespace {
+
+// The last element of a path, taken from the text itself: a path's conversion to the system's form
+// fails for a character beyond the locale's, which the argument may well hold.
+std::wstring NameOf(const std::wstring& path)
+{
+    const std::wstring separators(1, static_cast<wchar_t>(std::filesystem::path::preferred_separator));
+    const size_t last = path.find_last_of(separators + L"/");
+    return last == std::wstring::npos ? path : path.substr(last + 1);
+}
+
+}  // namespace
+
 std::optional<short> Record(const std::string& operation, std::vector<std::wstring> arguments,
                             std::vector<const void*> addresses)
 {
-    std::wstring name = arguments.empty() ? std::wstring() : std::filesystem::path(arguments[0]).filename().wstring();
+    std::wstring name = arguments.empty() ? std::wstring() : NameOf(arguments[0]);
     TheState().calls.push_back({operation, std::move(arguments), std::move(addresses)});
     const Script& script = ScriptOf(operation);
     auto ofCall = script.answerOfCall.find(CallsOf(operation).size());

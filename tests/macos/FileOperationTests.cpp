@@ -1,5 +1,6 @@
 // Copying, deleting and trashing items, with the error codes a Mac gives; reading a whole file,
 // and replacing one by a whole new one that keeps what it is.
+#include <fcntl.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
@@ -43,6 +44,43 @@ TEST_F(FileOperationTest, CopiesAFileAndAFolderWithItsContents)
     EXPECT_EQ(ReadText(Path("copied/a.txt")), "alpha");
     EXPECT_EQ(ReadText(Path("copied/inner/b.txt")), "beta");
     EXPECT_EQ(ReadText(Path("source/inner/b.txt")), "beta");
+}
+
+// Names beyond ASCII, of both planes, with a combining mark and a byte order mark among them: the
+// item is found and copied whole, its permissions and times to the nanosecond.
+TEST_F(FileOperationTest, CopiesItemsWhateverTheirNamesHold)
+{
+    const std::string names[] = {u8"caf\u00e9", u8"\u65e5\u672c\u8a9e", u8"\U0001F600", u8"e\u0301",
+                                 "\xef\xbb\xbf-mark"};
+    for (const std::string& name : names) {
+        const fs::path file = MakeFile("source/" + name + ".txt", name);
+        ::chmod(file.c_str(), 0640);
+        const struct timespec times[2] = {{1500000000, 123456789}, {1600000000, 987654321}};
+        ASSERT_EQ(::utimensat(AT_FDCWD, file.c_str(), times, AT_SYMLINK_NOFOLLOW), 0);
+        const fs::path copy = Path(name + " copy.txt");
+        EXPECT_EQ(FileCopy(P(file), P(copy)), 0) << name;
+        EXPECT_EQ(ReadText(copy), name);
+        struct stat copied {};
+        ASSERT_EQ(::stat(copy.c_str(), &copied), 0) << name;
+        EXPECT_EQ(copied.st_mode & 07777, 0640u);
+        EXPECT_EQ(copied.st_mtim.tv_sec, 1600000000);
+        EXPECT_EQ(copied.st_mtim.tv_nsec, 987654321);
+    }
+    const std::string folder = u8"\u00fcber \U0001F600";
+    EXPECT_EQ(FileCopy(P(Path("source")), P(Path(folder))), 0);
+    for (const std::string& name : names)
+        EXPECT_EQ(ReadText(Path(folder + "/" + name + ".txt")), name);
+}
+
+// A path given as no text, or as an empty one, names nothing.
+TEST_F(FileOperationTest, AnEmptyOrMissingPathNamesNothing)
+{
+    MakeFile("here.txt");
+    EXPECT_EQ(FileCopy(MakeWStringPtr(L""), P(Path("copy.txt"))), -53);
+    EXPECT_EQ(FileCopy(WStringPtr(), P(Path("copy.txt"))), -53);
+    EXPECT_EQ(FileCopy(P(Path("here.txt")), MakeWStringPtr(L"")), -53);
+    EXPECT_EQ(FileCopy(P(Path("here.txt")), WStringPtr()), -53);
+    EXPECT_FALSE(fs::exists(Path("copy.txt")));
 }
 
 TEST_F(FileOperationTest, CopiesLinksAsLinksAndLeavesTheirTargetsAlone)

@@ -3,6 +3,7 @@
 // volume's display name.
 #import <Foundation/Foundation.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -17,9 +18,22 @@
 
 using namespace ksgnustep;
 
+// The path's file-system form. Where C strings are UTF-8 (a Mac's file-system form always is) it is
+// written straight into the result: GNUstep's own converts twice and leaves a buffer in the pool,
+// and a folder's copy asks for two paths a file.
 static std::string PathOf(NSString* path)
 {
-    return path ? std::string([path fileSystemRepresentation]) : std::string();
+    if (!path)
+        return std::string();
+    static const bool utf8 = [NSString defaultCStringEncoding] == NSUTF8StringEncoding;
+    if (utf8) {
+        std::string bytes([path length] * 3 + 1, '\0');  // at most three bytes a UTF-16 unit
+        if ([path getCString:&bytes[0] maxLength:bytes.size() encoding:NSUTF8StringEncoding]) {
+            bytes.resize(std::strlen(bytes.c_str()));
+            return bytes;
+        }
+    }
+    return std::string([path fileSystemRepresentation]);
 }
 
 static NSString* StringOf(const std::string& text)

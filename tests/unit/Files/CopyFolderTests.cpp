@@ -1,7 +1,11 @@
 // The folder copy with the platform's file copy and progress window replaced by recording fakes.
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <system_error>
+#include <utility>
+
+#include <boost/filesystem/operations.hpp>
 
 #include "FakePlatform.h"
 #include "KSFileSystemHelpers.h"
@@ -78,6 +82,59 @@ TEST_F(CopyFolder, CopiesTheTreeAndStepsOncePerItem)
     ASSERT_EQ(updates.size(), 6u);
     for (size_t i = 0; i < updates.size(); ++i)
         EXPECT_EQ(updates[i].arguments, (std::vector<std::wstring>{std::to_wstring(i + 1), L""}));
+}
+
+// Each file is handed to the platform's copy by its whole path and its target's as the file-system
+// library writes them in a walk of the tree, as text, whatever its names hold and however the source
+// folder was written; an item whose path is no text is copied without it.
+TEST_F(CopyFolder, EachFileIsHandedOnByItsWholePathAsText)
+{
+    const char* const names[] = {u8"\u00c9t\u00e9.txt", u8"\u65e5\u672c\u8a9e.txt", u8"\U0001F600 smile.txt",
+                                 u8"e\u0301.txt", "plain name.txt"};
+    const fs::path inner = src / fs::u8path(u8"\u00dcn\u00efc\u00f6d\u00e9") / fs::u8path(u8"\U0001F600");
+    for (const char* name : names) {
+        MakeFile(src / fs::u8path(name), name);
+        MakeFile(inner / fs::u8path(name), name);
+    }
+#if !defined(_WIN32)
+    MakeFile(src / "\xff-not-text.txt", "odd");
+    MakeFile(src / "\xfe-folder" / "inner.txt", "inner");
+#endif
+    // the source written with separators at its end, as a user may write it
+    const fs::path::string_type separators(2, '/');
+    const boost::filesystem::path source = BoostPath(src.native() + separators), destination = BoostPath(copy);
+    std::vector<std::vector<std::wstring>> expected;
+    std::function<void(const boost::filesystem::path&, const boost::filesystem::path&)> walk =
+        [&](const boost::filesystem::path& folder, const boost::filesystem::path& target) {
+            for (boost::filesystem::directory_iterator it(folder), end; it != end; ++it) {
+                const boost::filesystem::path entry = it->path(), into = target / entry.filename();
+                if (boost::filesystem::is_directory(it->symlink_status())) {
+                    walk(entry, into);
+                    continue;
+                }
+                try {
+                    expected.push_back({entry.wstring(), into.wstring()});
+                } catch (const boost::system::system_error&) {
+                    // no text: not handed on
+                }
+            }
+        };
+    walk(source, destination);
+
+    EXPECT_EQ(CopyFolderRecursive(source, destination), 0);
+    std::vector<std::vector<std::wstring>> handed;
+    for (const fake::Call& c : fake::CallsOf("FileCopy"))
+        handed.push_back(c.arguments);
+    EXPECT_EQ(handed, expected);
+    for (const char* name : names) {
+        if (fs::exists(inner / fs::u8path(name))) {
+            EXPECT_TRUE(fs::is_regular_file(copy / inner.lexically_relative(src) / fs::u8path(name))) << name;
+        }
+    }
+#if !defined(_WIN32)
+    EXPECT_TRUE(fs::is_regular_file(copy / "\xff-not-text.txt"));
+    EXPECT_TRUE(fs::is_regular_file(copy / "\xfe-folder" / "inner.txt"));
+#endif
 }
 
 TEST_F(CopyFolder, TheDialogIsSteppedOnlyWhenShownAndNotOnAServer)
