@@ -202,6 +202,7 @@ TEST_F(ProgressWindow, WorkFromAnotherThreadIsDoneOnTheMainThread)
 struct SentDuringTheShow {
     const char* name;
     std::vector<std::pair<long, std::wstring>> updates;
+    bool thenHide;
     std::function<bool()> settled;
 };
 
@@ -236,6 +237,8 @@ TEST_P(WorkSentDuringTheShow, TakesEffectAfterTheShow)
         sentInside = insideTheShow.wait_for(std::chrono::milliseconds(kHangGuardMilliseconds)) == std::future_status::ready;
         for (const auto& update : sent.updates)
             answers.push_back(UpdateProgressDialog(update.first, update.second));
+        if (sent.thenHide)
+            answers.push_back(HideProgressDialog());
         [KSMarker performSelectorOnMainThread:@selector(arrive) withObject:nil waitUntilDone:NO];
         done = true;
     });
@@ -246,7 +249,7 @@ TEST_P(WorkSentDuringTheShow, TakesEffectAfterTheShow)
     onNextKeyWindow = nullptr;
     EXPECT_TRUE(sentInside);
     EXPECT_TRUE(SpinUntil(sent.settled)) << Shown(@"Meanwhile");
-    EXPECT_EQ(answers, std::vector<short>(sent.updates.size() + 1, 0));
+    EXPECT_EQ(answers, std::vector<short>(sent.updates.size() + (sent.thenHide ? 2 : 1), 0));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -254,6 +257,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         SentDuringTheShow{"TheLastTextAndValueStay",
                           {{5, L"five"}, {7, L"seven"}},
+                          false,
                           [] {
                               NSWindow* window = WindowTitled(@"Meanwhile");
                               NSProgressIndicator* bar = window ? Control<NSProgressIndicator>([window contentView]) : nil;
@@ -262,6 +266,11 @@ INSTANTIATE_TEST_SUITE_P(
                           }},
         SentDuringTheShow{"AValuePastTheMaximumClosesTheWindow",
                           {{4, L"four"}, {11, L"past"}},
+                          false,
+                          [] { return WindowTitled(@"Meanwhile") == nil; }},
+        SentDuringTheShow{"AHideLeavesNoWindow",
+                          {{3, L"three"}},
+                          true,
                           [] { return WindowTitled(@"Meanwhile") == nil; }}),
     [](const ::testing::TestParamInfo<SentDuringTheShow>& info) { return std::string(info.param.name); });
 
