@@ -197,6 +197,26 @@ TEST_F(ProgressWindow, WorkFromAnotherThreadIsDoneOnTheMainThread)
     EXPECT_EQ(WindowTitled(@"Elsewhere"), nil);
 }
 
+// A call on the main thread comes after the work another thread sent before it.
+TEST_F(ProgressWindow, AStepOnTheMainThreadFollowsWhatWasSentBefore)
+{
+    short answers[2] = {-1, -1};
+    std::thread host([&] {
+        answers[0] = DisplayProgressDialog(L"Aside", L"as shown", 10, true);
+        answers[1] = UpdateProgressDialog(3, L"three");
+    });
+    host.join();
+    EXPECT_EQ(UpdateProgressDialog(5, L"five"), 0);
+    EXPECT_EQ(answers[0], 0);
+    EXPECT_EQ(answers[1], 0);
+    NSWindow* window = WindowTitled(@"Aside");
+    ASSERT_NE(window, nil);
+    NSProgressIndicator* bar = Control<NSProgressIndicator>([window contentView]);
+    EXPECT_EQ(Text([Control<NSTextField>([window contentView]) stringValue]), "five");
+    EXPECT_EQ([bar doubleValue], 5);
+    EXPECT_EQ([bar maxValue], 10);
+}
+
 // Work the host's thread sends while the main thread is still inside the show (the window turns
 // the run loop as it appears) and what the window shows once all of it is done.
 struct SentDuringTheShow {
