@@ -1,11 +1,15 @@
 // The progress window of the status dialog: a window controller of our own, kept in one
-// process-wide reference while a window is open. The window's work runs on the main thread;
-// calls from other threads hand it there.
+// process-wide reference while a window is open. The window's work runs on the main thread, in
+// the order the calls sent it.
 #import <AppKit/AppKit.h>
+
+#include <memory>
 
 #include "KSAutoreleasePool.h"
 #include "KSMacConversions.h"
 #include "KSMacProgressWindow.h"
+#include "KSMainThreadWork.h"
+#include "KSRetained.h"
 #include "Platform.h"
 
 // Windows that can be told how to animate (not every AppKit has it: asked first).
@@ -200,40 +204,17 @@ void SpinRunLoop()
 
 @end
 
-// The window's work as the main thread receives it from another thread; each message goes to
-// the controller open when it runs.
-@interface KSProgressWork : NSObject
-+ (void)show:(NSArray*)arguments;
-+ (void)updateMax:(NSNumber*)maximum;
-+ (void)update:(NSArray*)arguments;
-+ (void)close:(ProgressDialogWindowController*)controller;
+@interface ProgressDialogWindowController (KSShowFailure)
+- (void)showFailed;
 @end
 
-@implementation KSProgressWork
+@implementation ProgressDialogWindowController (KSShowFailure)
 
-+ (void)show:(NSArray*)arguments
+// The window could not be made here (no display to show it on): the controller counts as closed.
+- (void)showFailed
 {
-    [progressDialog show:[arguments objectAtIndex:0]
-             description:[arguments objectAtIndex:1]
-            maximumValue:[[arguments objectAtIndex:2] doubleValue]
-               canCancel:[[arguments objectAtIndex:3] boolValue]];
-}
-
-+ (void)updateMax:(NSNumber*)maximum
-{
-    [progressDialog updateProgressMax:[maximum doubleValue]];
-}
-
-+ (void)update:(NSArray*)arguments
-{
-    id text = [arguments objectAtIndex:1];
-    [progressDialog update:[[arguments objectAtIndex:0] doubleValue] description:text == [NSNull null] ? nil : text];
-}
-
-+ (void)close:(ProgressDialogWindowController*)controller
-{
-    [controller close];
-    [controller closeWindow];
+    [self setWindow:nil];
+    closedFlag = YES;
 }
 
 @end
@@ -249,24 +230,25 @@ void ForgetClosed()
     }
 }
 
-}  // namespace
-
-// Shows the new window on this, the main, thread; false when no window can be made here (no
-// display to show it on).
-static bool ShowHere(NSString* title, NSString* text, long maximum, bool canCancel)
+// Shows the window on the main thread; false when it cannot be made.
+bool Show(ProgressDialogWindowController* controller, NSString* title, NSString* text, double maximum, BOOL canCancel)
 {
     @try {
         [NSApplication sharedApplication];
-        [progressDialog show:title description:text maximumValue:maximum canCancel:canCancel];
+        [controller show:title description:text maximumValue:maximum canCancel:canCancel];
         return true;
     } @catch (NSException* exception) {
         (void)exception;
-        [progressDialog release];
-        progressDialog = nil;
+        [controller showFailed];
         return false;
     }
 }
 
+}  // namespace
+
+// Every operation's window work goes through one ordered line to the main thread (see
+// KSMainThreadWork): the window takes the show, the maximum, the steps and the close in the order
+// they were sent, and each piece goes to the controller that was open when it was sent.
 short DisplayProgressDialog(const std::wstring& title, const std::wstring& text, long maximum, bool canCancel)
 {
     KSAutoreleasePool pool;
@@ -276,13 +258,18 @@ short DisplayProgressDialog(const std::wstring& title, const std::wstring& text,
     progressDialog = [[ProgressDialogWindowController alloc] initWithWindowNibName:@"KSProgressDialog"];
     if (!progressDialog)
         return kNoWindow;
-    NSString* titleString = NSStringFromWString(title);
-    NSString* textString = NSStringFromWString(text);
-    if ([NSThread isMainThread])
-        return ShowHere(titleString, textString, maximum, canCancel) ? 0 : kNoWindow;
-    NSArray* arguments = [NSArray arrayWithObjects:titleString, textString, [NSNumber numberWithDouble:maximum],
-                                                   [NSNumber numberWithBool:canCancel], nil];
-    [KSProgressWork performSelectorOnMainThread:@selector(show:) withObject:arguments waitUntilDone:NO];
+    KSRetained<ProgressDialogWindowController> controller(progressDialog);
+    KSRetained<NSString> titleString(NSStringFromWString(title));
+    KSRetained<NSString> textString(NSStringFromWString(text));
+    auto shown = std::make_shared<bool>(true);
+    const double maximumValue = maximum;
+    const BOOL cancel = canCancel ? YES : NO;
+    const bool ran = KSMainThreadWork::Perform(
+        [=] { *shown = Show(controller.get(), titleString.get(), textString.get(), maximumValue, cancel); }, false);
+    if (ran && !*shown) {
+        ForgetClosed();
+        return kNoWindow;
+    }
     return 0;
 }
 
@@ -291,12 +278,9 @@ short UpdateProgressDialog(long total)
     KSAutoreleasePool pool;
     if (!progressDialog)
         return kNoWindow;
-    if ([NSThread isMainThread])
-        [progressDialog updateProgressMax:total];
-    else
-        [KSProgressWork performSelectorOnMainThread:@selector(updateMax:)
-                                         withObject:[NSNumber numberWithDouble:total]
-                                      waitUntilDone:YES];
+    KSRetained<ProgressDialogWindowController> controller(progressDialog);
+    const double maximum = total;
+    KSMainThreadWork::Perform([=] { [controller.get() updateProgressMax:maximum]; }, true);
     ForgetClosed();
     return 0;
 }
@@ -306,14 +290,10 @@ short UpdateProgressDialog(long value, const std::wstring& text)
     KSAutoreleasePool pool;
     if (!progressDialog)
         return kNoWindow;
-    NSString* textString = text.empty() ? nil : NSStringFromWString(text);
-    if ([NSThread isMainThread]) {
-        [progressDialog update:value description:textString];
-    } else {
-        NSArray* arguments = [NSArray arrayWithObjects:[NSNumber numberWithDouble:value],
-                                                       textString ? static_cast<id>(textString) : [NSNull null], nil];
-        [KSProgressWork performSelectorOnMainThread:@selector(update:) withObject:arguments waitUntilDone:NO];
-    }
+    KSRetained<ProgressDialogWindowController> controller(progressDialog);
+    KSRetained<NSString> textString(text.empty() ? nil : NSStringFromWString(text));
+    const double position = value;
+    KSMainThreadWork::Perform([=] { [controller.get() update:position description:textString.get()]; }, false);
     ForgetClosed();
     return 0;
 }
@@ -323,10 +303,13 @@ short HideProgressDialog()
     KSAutoreleasePool pool;
     if (!progressDialog)
         return kNoWindow;
-    if ([NSThread isMainThread])
-        [KSProgressWork close:progressDialog];
-    else
-        [KSProgressWork performSelectorOnMainThread:@selector(close:) withObject:progressDialog waitUntilDone:NO];
+    KSRetained<ProgressDialogWindowController> controller(progressDialog);
+    KSMainThreadWork::Perform(
+        [=] {
+            [controller.get() close];
+            [controller.get() closeWindow];
+        },
+        false);
     [progressDialog autorelease];
     progressDialog = nil;
     return 0;

@@ -3,10 +3,16 @@
 #import <AppKit/AppKit.h>
 
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <cstdlib>
 #include <filesystem>
+#include <future>
+#include <ostream>
+#include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "KSAutoreleasePool.h"
 #include "MacTestSupport.h"
@@ -35,13 +41,71 @@ Kind* Control(NSView* view)
     return nil;
 }
 
+// The window's work reaches the main thread later than the answers: its loop runs until what is
+// looked for is there, within a bound (a loaded machine is slow).
+bool SpinUntil(const std::function<bool()>& condition)
+{
+    NSDate* limit = [NSDate dateWithTimeIntervalSinceNow:kHangGuardMilliseconds / 1000.0];
+    while (!condition() && [limit timeIntervalSinceNow] > 0)
+        [[NSRunLoop currentRunLoop] runMode:NSDefaultRunLoopMode beforeDate:[NSDate dateWithTimeIntervalSinceNow:0.01]];
+    return condition();
+}
+
+std::string Text(NSString* text)
+{
+    return text ? std::string([text UTF8String]) : std::string("(none)");
+}
+
+// What the window titled so shows, for a failure's message.
+std::string Shown(NSString* title)
+{
+    NSWindow* window = WindowTitled(title);
+    if (!window)
+        return "no window";
+    NSProgressIndicator* bar = Control<NSProgressIndicator>([window contentView]);
+    return "text \"" + Text([Control<NSTextField>([window contentView]) stringValue]) + "\", value " +
+           std::to_string([bar doubleValue]) + " of " + std::to_string([bar maxValue]);
+}
+
 class ProgressWindow : public ::testing::Test {
 protected:
     void TearDown() override { HideProgressDialog(); }
     KSAutoreleasePool pool;
 };
 
+// Done once, on the main thread, by the next window that becomes key.
+std::function<void()> onNextKeyWindow;
+std::atomic<bool> markerArrived{false};
+
 }  // namespace
+
+@interface KSKeyWindowProbe : NSObject
+- (void)windowBecameKey:(NSNotification*)notification;
+@end
+
+@implementation KSKeyWindowProbe
+- (void)windowBecameKey:(NSNotification*)notification
+{
+    (void)notification;
+    std::function<void()> action;
+    action.swap(onNextKeyWindow);
+    if (action)
+        action();
+}
+@end
+
+// Sent to the main thread after other work: once it has arrived, the main thread's loop has had
+// what was sent before it in hand.
+@interface KSMarker : NSObject
++ (void)arrive;
+@end
+
+@implementation KSMarker
++ (void)arrive
+{
+    markerArrived = true;
+}
+@end
 
 TEST_F(ProgressWindow, IsShownSteppedAndClosedPastItsMaximum)
 {
@@ -98,13 +162,6 @@ TEST_F(ProgressWindow, WorkFromAnotherThreadIsDoneOnTheMainThread)
 {
     short answers[4] = {-1, -1, -1, -1};
     std::atomic<bool> done{false};
-    // the work reaches the main thread later than the answers: run its loop until what is looked
-    // for is there, within a bound (a loaded machine is slow)
-    auto spinUntil = [](const std::function<bool()>& condition) {
-        NSDate* limit = [NSDate dateWithTimeIntervalSinceNow:kHangGuardMilliseconds / 1000.0];
-        while (!condition() && [limit timeIntervalSinceNow] > 0)
-            [[NSRunLoop currentRunLoop] runMode:NSDefaultRunLoopMode beforeDate:[NSDate dateWithTimeIntervalSinceNow:0.01]];
-    };
     auto stepped = [] {
         NSWindow* window = WindowTitled(@"Elsewhere");
         NSProgressIndicator* bar = window ? Control<NSProgressIndicator>([window contentView]) : nil;
@@ -116,9 +173,9 @@ TEST_F(ProgressWindow, WorkFromAnotherThreadIsDoneOnTheMainThread)
         answers[2] = UpdateProgressDialog(5, L"five");
         done = true;
     });
-    spinUntil([&] { return done.load(); });
+    SpinUntil([&] { return done.load(); });
     host.join();
-    spinUntil(stepped);
+    SpinUntil(stepped);
     EXPECT_EQ(answers[0], 0);
     EXPECT_EQ(answers[1], 0);
     EXPECT_EQ(answers[2], 0);
@@ -133,12 +190,109 @@ TEST_F(ProgressWindow, WorkFromAnotherThreadIsDoneOnTheMainThread)
         answers[3] = HideProgressDialog();
         done = true;
     });
-    spinUntil([&] { return done.load(); });
+    SpinUntil([&] { return done.load(); });
     closer.join();
-    spinUntil([] { return WindowTitled(@"Elsewhere") == nil; });
+    SpinUntil([] { return WindowTitled(@"Elsewhere") == nil; });
     EXPECT_EQ(answers[3], 0);
     EXPECT_EQ(WindowTitled(@"Elsewhere"), nil);
 }
+
+// A call on the main thread comes after the work another thread sent before it.
+TEST_F(ProgressWindow, AStepOnTheMainThreadFollowsWhatWasSentBefore)
+{
+    short answers[2] = {-1, -1};
+    std::thread host([&] {
+        answers[0] = DisplayProgressDialog(L"Aside", L"as shown", 10, true);
+        answers[1] = UpdateProgressDialog(3, L"three");
+    });
+    host.join();
+    EXPECT_EQ(UpdateProgressDialog(5, L"five"), 0);
+    EXPECT_EQ(answers[0], 0);
+    EXPECT_EQ(answers[1], 0);
+    NSWindow* window = WindowTitled(@"Aside");
+    ASSERT_NE(window, nil);
+    NSProgressIndicator* bar = Control<NSProgressIndicator>([window contentView]);
+    EXPECT_EQ(Text([Control<NSTextField>([window contentView]) stringValue]), "five");
+    EXPECT_EQ([bar doubleValue], 5);
+    EXPECT_EQ([bar maxValue], 10);
+}
+
+// Work the host's thread sends while the main thread is still inside the show (the window turns
+// the run loop as it appears) and what the window shows once all of it is done.
+struct SentDuringTheShow {
+    const char* name;
+    std::vector<std::pair<long, std::wstring>> updates;
+    bool thenHide;
+    std::function<bool()> settled;
+};
+
+void PrintTo(const SentDuringTheShow& sent, std::ostream* out)
+{
+    *out << sent.name;
+}
+
+class WorkSentDuringTheShow : public ProgressWindow, public ::testing::WithParamInterface<SentDuringTheShow> {};
+
+TEST_P(WorkSentDuringTheShow, TakesEffectAfterTheShow)
+{
+    const SentDuringTheShow& sent = GetParam();
+    std::promise<void> inside;
+    std::future<void> insideTheShow = inside.get_future();
+    markerArrived = false;
+    onNextKeyWindow = [&inside] {
+        inside.set_value();
+        SpinUntil([] { return markerArrived.load(); });
+    };
+    KSKeyWindowProbe* probe = [[KSKeyWindowProbe alloc] init];
+    [[NSNotificationCenter defaultCenter] addObserver:probe
+                                             selector:@selector(windowBecameKey:)
+                                                 name:NSWindowDidBecomeKeyNotification
+                                               object:nil];
+    std::vector<short> answers;
+    bool sentInside = false;
+    std::atomic<bool> done{false};
+    std::thread host([&] {
+        KSAutoreleasePool threadPool;
+        answers.push_back(DisplayProgressDialog(L"Meanwhile", L"as shown", 10, true));
+        sentInside = insideTheShow.wait_for(std::chrono::milliseconds(kHangGuardMilliseconds)) == std::future_status::ready;
+        for (const auto& update : sent.updates)
+            answers.push_back(UpdateProgressDialog(update.first, update.second));
+        if (sent.thenHide)
+            answers.push_back(HideProgressDialog());
+        [KSMarker performSelectorOnMainThread:@selector(arrive) withObject:nil waitUntilDone:NO];
+        done = true;
+    });
+    SpinUntil([&] { return done.load(); });
+    host.join();
+    [[NSNotificationCenter defaultCenter] removeObserver:probe];
+    [probe release];
+    onNextKeyWindow = nullptr;
+    EXPECT_TRUE(sentInside);
+    EXPECT_TRUE(SpinUntil(sent.settled)) << Shown(@"Meanwhile");
+    EXPECT_EQ(answers, std::vector<short>(sent.updates.size() + (sent.thenHide ? 2 : 1), 0));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ProgressWindow, WorkSentDuringTheShow,
+    ::testing::Values(
+        SentDuringTheShow{"TheLastTextAndValueStay",
+                          {{5, L"five"}, {7, L"seven"}},
+                          false,
+                          [] {
+                              NSWindow* window = WindowTitled(@"Meanwhile");
+                              NSProgressIndicator* bar = window ? Control<NSProgressIndicator>([window contentView]) : nil;
+                              return bar && Text([Control<NSTextField>([window contentView]) stringValue]) == "seven" &&
+                                     [bar doubleValue] == 7 && [bar maxValue] == 10;
+                          }},
+        SentDuringTheShow{"AValuePastTheMaximumClosesTheWindow",
+                          {{4, L"four"}, {11, L"past"}},
+                          false,
+                          [] { return WindowTitled(@"Meanwhile") == nil; }},
+        SentDuringTheShow{"AHideLeavesNoWindow",
+                          {{3, L"three"}},
+                          true,
+                          [] { return WindowTitled(@"Meanwhile") == nil; }}),
+    [](const ::testing::TestParamInfo<SentDuringTheShow>& info) { return std::string(info.param.name); });
 
 TEST_F(ProgressWindow, APictureOfTheWindowIsTaken)
 {
