@@ -309,11 +309,15 @@ TEST_F(DeepTreeFunctionTest, DeepChainsAreListedAndSearchedWithFewFoldersOpen)
         rlimit limit;
         ~Restore() { ::setrlimit(RLIMIT_NOFILE, &limit); }
     } restore{was};
-    size_t open = 0;
-    for (const auto& entry : fs::directory_iterator("/proc/self/fd")) {
-        (void)entry;
-        ++open;
-    }
+    auto openFiles = [] {
+        size_t open = 0;
+        for (const auto& entry : fs::directory_iterator("/proc/self/fd")) {
+            (void)entry;
+            ++open;
+        }
+        return open;
+    };
+    const size_t open = openFiles();
     struct rlimit lowered = was;
     lowered.rlim_cur = std::min<rlim_t>(was.rlim_cur, open + 24);
     ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &lowered), 0);
@@ -326,6 +330,8 @@ TEST_F(DeepTreeFunctionTest, DeepChainsAreListedAndSearchedWithFewFoldersOpen)
               std::vector<std::string>{HostReference(folder, true)});
     EXPECT_EQ(lines(Call("Kestr_GetFindResult", {"hidden = 0 and modified > 01.01.2000 and name = f", chain}).text).size(),
               static_cast<size_t>(levels));
+    // every folder the walks held is closed again
+    EXPECT_EQ(openFiles(), open);
     ::setrlimit(RLIMIT_NOFILE, &was);
     fs::remove_all(root);
 #endif
