@@ -108,6 +108,11 @@ void ReadFolderEntries(void* walkFacts, const fs::path& folder, std::vector<fs::
         return;
     }
     const int descriptor = ::dirfd(listing);
+    // each entry's path is made in one buffer, then copied once into its entry
+    std::string path = folder.native();
+    if (!path.empty() && path.back() != '/')
+        path += '/';
+    const size_t nameStart = path.size();
     for (;;) {
         errno = 0;
         const dirent* entry = ::readdir(listing);
@@ -124,10 +129,11 @@ void ReadFolderEntries(void* walkFacts, const fs::path& folder, std::vector<fs::
         fs::file_status own = type == fs::status_unknown ? fs::file_status(fs::status_unknown)
                                                           : fs::file_status(type, fs::no_perms);
         fs::file_status followed;
-        fs::path path = folder / name;
+        path.resize(nameStart);
+        path += name;
         // an entry whose path the system cannot take is read by its path when it is asked for
-        if (path.native().size() < PATH_MAX)
+        if (path.size() < PATH_MAX)
             ReadStatuses(descriptor, name, own, followed);
-        entries.emplace_back(path, followed, own);
+        entries.emplace_back(fs::path(path), followed, own);
     }
 }
