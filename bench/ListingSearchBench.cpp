@@ -3,7 +3,7 @@
 //   build/bench/listing_search_bench [--entries 10k,100k,1m] [--runs N] [folder]
 // For each tree size (100,000 entries unless told) it prints every listing mode and the search.
 // Each row runs N times (5 unless told, KESTRUNE_BENCH_RUNS too), each run timing the references
-// and then the plug-in's call, interleaved; it prints the median time with the fastest and the
+// and then the plug-in's call (until its answer lies in the host's value), interleaved; it prints the median time with the fastest and the
 // slowest run, the median of the runs' ratios to `find DIR | sort` (the reference for names and
 // entry types) and to the stat reference `find DIR -printf '%s %T@ %p\n' | sort` (every entry
 // stat'ed, as sizes, dates and flags need), the same ratio of processor times (user and system, the
@@ -95,11 +95,14 @@ long StatusKilobytes(const char* field)
     return 0;
 }
 
-// One call of a plug-in function with texts: what it answered and what it added at its peak.
+// One call of a plug-in function with texts: what it answered, what it added at its peak, and its
+// wall-clock and processor time until its answer lay in the host's value.
 struct Answer {
     size_t lines = 0;
     size_t bytes = 0;   // the answer's UTF-16 text
     double peakMB = 0;  // resident memory at the peak of the call, above that before it
+    double seconds = 0;
+    double processorSeconds = 0;
 };
 
 using Function = decltype(&Kestr_GetFolderItems);
@@ -119,7 +122,9 @@ Answer CallFunction(Function function, const std::vector<std::string>& texts, bo
         before = StatusKilobytes("VmRSS:");
     }
     fmx::DataUniquePtr result;
-    function(0, *environment, *parameters, *result);
+    const double processor = ProcessorSeconds();
+    answer.seconds = Seconds([&] { function(0, *environment, *parameters, *result); });
+    answer.processorSeconds = ProcessorSeconds() - processor;
     if (measureMemory)
         answer.peakMB = static_cast<double>(StatusKilobytes("VmHWM:") - before) / 1024;
     if (result->GetNativeType() == fmx::Data::kDTInvalid)
@@ -165,8 +170,9 @@ struct Row {
     }
 };
 
-// Runs the references and then `ours`, `runs` times, after one warm run of each.
-Row Interleaved(const std::vector<std::string>& references, const std::function<void()>& ours)
+// Runs the references and then `ours` (timed as the call it answers), `runs` times, after one warm
+// run of each.
+Row Interleaved(const std::vector<std::string>& references, const std::function<Answer()>& ours)
 {
     Row row;
     row.references.resize(references.size());
@@ -180,9 +186,9 @@ Row Interleaved(const std::vector<std::string>& references, const std::function<
             row.references[which].push_back(wall);
             row.referencesProcessor[which].push_back(processor);
         }
-        const auto [wall, processor] = Timed(ours);
-        row.ours.push_back(wall);
-        row.oursProcessor.push_back(processor);
+        const Answer answer = ours();
+        row.ours.push_back(answer.seconds);
+        row.oursProcessor.push_back(answer.processorSeconds);
     }
     return row;
 }
@@ -264,7 +270,7 @@ void RunTree(const fs::path& tree, int entries)
             continue;
         Answer answer;
         const std::vector<std::string> args = ListingArgs(listing, folder);
-        const Row row = Interleaved({names, stats}, [&] { answer = CallFunction(Kestr_GetFolderItems, args); });
+        const Row row = Interleaved({names, stats}, [&] { return answer = CallFunction(Kestr_GetFolderItems, args); });
         answer.peakMB = PeakInOwnProcess("listing", index, folder);
         PrintRow(std::string("Kestr_GetFolderItems ") + listing.what, row, answer, all, entries);
     }
@@ -274,7 +280,7 @@ void RunTree(const fs::path& tree, int entries)
     const size_t texts = CountLines(findTexts);
     Answer answer;
     const Row row =
-        Interleaved({names, stats, findTexts}, [&] { answer = CallFunction(Kestr_GetFindResult, {kCriteria, folder}); });
+        Interleaved({names, stats, findTexts}, [&] { return answer = CallFunction(Kestr_GetFindResult, {kCriteria, folder}); });
     answer.peakMB = PeakInOwnProcess("search", 0, folder);
     PrintRow(std::string("Kestr_GetFindResult ") + kCriteria, row, answer, texts, entries);
     std::printf("%-62s %6.3f s %28.2fx the search's own reference (processor time %.2fx)\n",
@@ -311,20 +317,20 @@ void RunChains(const fs::path& trees)
         const std::string depth = std::to_string(levels) + " levels: ";
         Answer listed, found;
         const Row listing = Interleaved({names}, [&] {
-            listed = CallFunction(Kestr_GetFolderItems, {folder, "", "hidden,aliases", "name", "ascending"});
+            return listed = CallFunction(Kestr_GetFolderItems, {folder, "", "hidden,aliases", "name", "ascending"});
         });
         PrintChainRow(depth + "Kestr_GetFolderItems by name / find | sort", listing, listed, all, levels);
-        const Row search = Interleaved({sizes}, [&] { found = CallFunction(Kestr_GetFindResult, {"size > 0", folder}); });
+        const Row search = Interleaved({sizes}, [&] { return found = CallFunction(Kestr_GetFindResult, {"size > 0", folder}); });
         PrintChainRow(depth + "Kestr_GetFindResult size > 0 / find -size +0c", search, found, sized, levels);
         // the walks alone: nothing kept, no answer to build (which grows with the square of the depth)
         const std::string none = "find " + Quoted(folder) + " -false";
         const std::string huge = "find " + Quoted(folder) + " -size +1000000000c";
         const Row walk = Interleaved({none}, [&] {
-            listed = CallFunction(Kestr_GetFolderItems, {folder, "", "nofiles,nofolders"});
+            return listed = CallFunction(Kestr_GetFolderItems, {folder, "", "nofiles,nofolders"});
         });
         PrintChainRow(depth + "  listing, nothing kept / find -false", walk, listed, 0, levels);
         const Row measure = Interleaved({huge}, [&] {
-            found = CallFunction(Kestr_GetFindResult, {"size > 1000000000", folder});
+            return found = CallFunction(Kestr_GetFindResult, {"size > 1000000000", folder});
         });
         PrintChainRow(depth + "  size > 1000000000 / find -size +1000000000c", measure, found, 0, levels);
     }

@@ -109,10 +109,13 @@ void ReadFolderEntries(void* walkFacts, const fs::path& folder, std::vector<fs::
     }
     const int descriptor = ::dirfd(listing);
     // each entry's path is made in one buffer, then copied once into its entry
-    std::string path = folder.native();
+    std::string path;
+    path.reserve(folder.native().size() + 1 + NAME_MAX);
+    path = folder.native();
     if (!path.empty() && path.back() != '/')
         path += '/';
     const size_t nameStart = path.size();
+    fs::path made;
     for (;;) {
         errno = 0;
         const dirent* entry = ::readdir(listing);
@@ -134,6 +137,7 @@ void ReadFolderEntries(void* walkFacts, const fs::path& folder, std::vector<fs::
         // an entry whose path the system cannot take is read by its path when it is asked for
         if (path.size() < PATH_MAX)
             ReadStatuses(descriptor, name, own, followed);
-        entries.emplace_back(fs::path(path), followed, own);
+        made = path;
+        entries.emplace_back(made, followed, own);
     }
 }
