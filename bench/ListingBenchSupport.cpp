@@ -1,5 +1,9 @@
 #include "ListingBenchSupport.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
@@ -29,6 +33,25 @@ void MakeListingTree(const fs::path& root, int entries)
         std::ofstream(file).close();
         fs::resize_file(file, random() % 2001);
     }
+}
+
+void MakeChain(const fs::path& root, int levels)
+{
+    fs::create_directories(root);
+    int folder = ::open(root.c_str(), O_RDONLY | O_DIRECTORY);
+    for (int level = 0; level < levels && folder >= 0; ++level) {
+        ::mkdirat(folder, "d", 0755);
+        const int inner = ::openat(folder, "d", O_RDONLY | O_DIRECTORY);
+        ::close(folder);
+        folder = inner;
+        const int file = ::openat(folder, "f", O_WRONLY | O_CREAT, 0644);
+        if (file >= 0) {
+            (void)!::write(file, "x", 1);
+            ::close(file);
+        }
+    }
+    if (folder >= 0)
+        ::close(folder);
 }
 
 size_t CountLines(const std::string& command)

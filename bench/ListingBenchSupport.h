@@ -10,5 +10,12 @@
 // written in no time).
 void MakeListingTree(const std::filesystem::path& root, int entries);
 
+// `levels` folders named "d" one inside the other below `root`, each holding a file "f" of one
+// byte, made relative to each open folder.
+void MakeChain(const std::filesystem::path& root, int levels);
+
+// The depths of the chains the benchmarks list and search.
+constexpr int kChainLevels[] = {500, 1000, 2000};
+
 // The number of lines a shell command prints on its standard output.
 size_t CountLines(const std::string& command);

@@ -3,19 +3,21 @@
 //   build/bench/listing_search_bench [--entries 10k,100k,1m] [--runs N] [folder]
 // For each tree size (100,000 entries unless told) it prints every listing mode and the search.
 // Each row runs N times (5 unless told, KESTRUNE_BENCH_RUNS too), each run timing the references
-// and then the plug-in's call, interleaved; it prints the median time with the fastest and the
+// and then the plug-in's call (until its answer lies in the host's value), interleaved; it prints the median time with the fastest and the
 // slowest run, the median of the runs' ratios to `find DIR | sort` (the reference for names and
 // entry types) and to the stat reference `find DIR -printf '%s %T@ %p\n' | sort` (every entry
 // stat'ed, as sizes, dates and flags need), the same ratio of processor times (user and system, the
 // reference's processes together: what a loaded machine disturbs less), the cost per entry, and the
 // peak memory the call added in a process of its own (started plug-in, one call), against the size
 // of its answer.
-// Then a chain of 2,000 folders, each holding a file: the size search over it against its listing.
+// Then chains of 500, 1,000 and 2,000 folders, each holding a file: every item by name against
+// `find DIR | sort` and the size search against `find DIR -size`, each row the same interleaved
+// runs, with the cost per level; and the walks alone, keeping nothing (the answer grows with the
+// square of the depth, the walk's cost per level stays the same when each folder is reached from
+// its parent).
 // Trees go to /dev/shm where it exists (the disk's own cost would hide ours), under `folder` when
 // given (kept), else removed afterwards.
-#include <fcntl.h>
 #include <sys/resource.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -42,27 +44,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-// `levels` folders named "d" one inside the other below `root`, each holding a file "f" of one
-// byte, made relative to each open folder.
-void MakeChain(const fs::path& root, int levels)
-{
-    fs::create_directories(root);
-    int folder = ::open(root.c_str(), O_RDONLY | O_DIRECTORY);
-    for (int level = 0; level < levels && folder >= 0; ++level) {
-        ::mkdirat(folder, "d", 0755);
-        const int inner = ::openat(folder, "d", O_RDONLY | O_DIRECTORY);
-        ::close(folder);
-        folder = inner;
-        const int file = ::openat(folder, "f", O_WRONLY | O_CREAT, 0644);
-        if (file >= 0) {
-            (void)!::write(file, "x", 1);
-            ::close(file);
-        }
-    }
-    if (folder >= 0)
-        ::close(folder);
-}
 
 int Runs()
 {
@@ -114,11 +95,14 @@ long StatusKilobytes(const char* field)
     return 0;
 }
 
-// One call of a plug-in function with texts: what it answered and what it added at its peak.
+// One call of a plug-in function with texts: what it answered, what it added at its peak, and its
+// wall-clock and processor time until its answer lay in the host's value.
 struct Answer {
     size_t lines = 0;
     size_t bytes = 0;   // the answer's UTF-16 text
     double peakMB = 0;  // resident memory at the peak of the call, above that before it
+    double seconds = 0;
+    double processorSeconds = 0;
 };
 
 using Function = decltype(&Kestr_GetFolderItems);
@@ -138,7 +122,9 @@ Answer CallFunction(Function function, const std::vector<std::string>& texts, bo
         before = StatusKilobytes("VmRSS:");
     }
     fmx::DataUniquePtr result;
-    function(0, *environment, *parameters, *result);
+    const double processor = ProcessorSeconds();
+    answer.seconds = Seconds([&] { function(0, *environment, *parameters, *result); });
+    answer.processorSeconds = ProcessorSeconds() - processor;
     if (measureMemory)
         answer.peakMB = static_cast<double>(StatusKilobytes("VmHWM:") - before) / 1024;
     if (result->GetNativeType() == fmx::Data::kDTInvalid)
@@ -184,8 +170,9 @@ struct Row {
     }
 };
 
-// Runs the references and then `ours`, `runs` times, after one warm run of each.
-Row Interleaved(const std::vector<std::string>& references, const std::function<void()>& ours)
+// Runs the references and then `ours` (timed as the call it answers), `runs` times, after one warm
+// run of each.
+Row Interleaved(const std::vector<std::string>& references, const std::function<Answer()>& ours)
 {
     Row row;
     row.references.resize(references.size());
@@ -199,9 +186,9 @@ Row Interleaved(const std::vector<std::string>& references, const std::function<
             row.references[which].push_back(wall);
             row.referencesProcessor[which].push_back(processor);
         }
-        const auto [wall, processor] = Timed(ours);
-        row.ours.push_back(wall);
-        row.oursProcessor.push_back(processor);
+        const Answer answer = ours();
+        row.ours.push_back(answer.seconds);
+        row.oursProcessor.push_back(answer.processorSeconds);
     }
     return row;
 }
@@ -283,7 +270,7 @@ void RunTree(const fs::path& tree, int entries)
             continue;
         Answer answer;
         const std::vector<std::string> args = ListingArgs(listing, folder);
-        const Row row = Interleaved({names, stats}, [&] { answer = CallFunction(Kestr_GetFolderItems, args); });
+        const Row row = Interleaved({names, stats}, [&] { return answer = CallFunction(Kestr_GetFolderItems, args); });
         answer.peakMB = PeakInOwnProcess("listing", index, folder);
         PrintRow(std::string("Kestr_GetFolderItems ") + listing.what, row, answer, all, entries);
     }
@@ -293,27 +280,60 @@ void RunTree(const fs::path& tree, int entries)
     const size_t texts = CountLines(findTexts);
     Answer answer;
     const Row row =
-        Interleaved({names, stats, findTexts}, [&] { answer = CallFunction(Kestr_GetFindResult, {kCriteria, folder}); });
+        Interleaved({names, stats, findTexts}, [&] { return answer = CallFunction(Kestr_GetFindResult, {kCriteria, folder}); });
     answer.peakMB = PeakInOwnProcess("search", 0, folder);
     PrintRow(std::string("Kestr_GetFindResult ") + kCriteria, row, answer, texts, entries);
     std::printf("%-62s %6.3f s %28.2fx the search's own reference (processor time %.2fx)\n",
                 "  find -iname '*.txt' -size +1000c", Median(row.references[2]), row.Ratio(2), row.ProcessorRatio(2));
 }
 
-// The size search over a chain of folders against its listing: each folder measured once.
-void RunChain(const fs::path& chain, int levels)
+// A chain's row: the median time with the fastest and the slowest run, the medians of the runs'
+// ratios to the reference (wall-clock and processor time), the cost per level and the items.
+void PrintChainRow(const std::string& what, const Row& row, const Answer& answer, size_t expected, int levels)
 {
-    if (!fs::exists(chain))
-        MakeChain(chain, levels);
-    const std::string folder = fs::canonical(chain).string();
-    const std::string names = "find " + Quoted(folder) + " | LC_ALL=C sort";
-    Answer listed, found;
-    const Row listing = Interleaved({names}, [&] { listed = CallFunction(Kestr_GetFolderItems, {folder}); });
-    const Row search = Interleaved({names}, [&] { found = CallFunction(Kestr_GetFindResult, {"size > 0", folder}); });
-    std::printf("\na chain of %d folders, each holding a file\n", levels);
-    std::printf("%-62s %6.3f s (%zu items)\n", "Kestr_GetFolderItems every item", Median(listing.ours), listed.lines);
-    std::printf("%-62s %6.3f s (%zu items), %.2fx the listing\n", "Kestr_GetFindResult size > 0", Median(search.ours),
-                found.lines, Median(search.ours) / Median(listing.ours));
+    const auto [fastest, slowest] = std::minmax_element(row.ours.begin(), row.ours.end());
+    const double median = Median(row.ours);
+    std::printf("%-54s %6.3f s (%6.3f-%6.3f) %6.2fx %8.2fx %8.1f us  %zu / %zu\n", what.c_str(), median, *fastest,
+                *slowest, row.Ratio(0), row.ProcessorRatio(0), median * 1e6 / levels, answer.lines, expected);
+}
+
+// Chains of folders, each holding a file: every item by name against `find | sort`, the size
+// search (each folder measured once) against `find -size`.
+void RunChains(const fs::path& trees)
+{
+    std::printf("\nchains of folders, each holding a file, %d runs each; /ref: median of the runs' ratios to "
+                "the reference (cpu: of processor times)\n", Runs());
+    std::printf("%-54s %8s %17s %7s %9s %11s  %s\n", "", "median", "(fastest-slowest)", "/ref", "cpu/ref",
+                "per level", "items");
+    for (int levels : kChainLevels) {
+        const fs::path chain = trees / ("chain-" + std::to_string(levels));
+        if (!fs::exists(chain))
+            MakeChain(chain, levels);
+        const std::string folder = fs::canonical(chain).string();
+        const std::string names = "find " + Quoted(folder) + " | LC_ALL=C sort";
+        const std::string sizes = "find " + Quoted(folder) + " -mindepth 1 -size +0c";
+        const size_t all = CountLines(names) - 1;  // find names the folder itself too
+        const size_t sized = CountLines(sizes);
+        const std::string depth = std::to_string(levels) + " levels: ";
+        Answer listed, found;
+        const Row listing = Interleaved({names}, [&] {
+            return listed = CallFunction(Kestr_GetFolderItems, {folder, "", "hidden,aliases", "name", "ascending"});
+        });
+        PrintChainRow(depth + "Kestr_GetFolderItems by name / find | sort", listing, listed, all, levels);
+        const Row search = Interleaved({sizes}, [&] { return found = CallFunction(Kestr_GetFindResult, {"size > 0", folder}); });
+        PrintChainRow(depth + "Kestr_GetFindResult size > 0 / find -size +0c", search, found, sized, levels);
+        // the walks alone: nothing kept, no answer to build (which grows with the square of the depth)
+        const std::string none = "find " + Quoted(folder) + " -false";
+        const std::string huge = "find " + Quoted(folder) + " -size +1000000000c";
+        const Row walk = Interleaved({none}, [&] {
+            return listed = CallFunction(Kestr_GetFolderItems, {folder, "", "nofiles,nofolders"});
+        });
+        PrintChainRow(depth + "  listing, nothing kept / find -false", walk, listed, 0, levels);
+        const Row measure = Interleaved({huge}, [&] {
+            return found = CallFunction(Kestr_GetFindResult, {"size > 1000000000", folder});
+        });
+        PrintChainRow(depth + "  size > 1000000000 / find -size +1000000000c", measure, found, 0, levels);
+    }
 }
 
 int ParseCount(const std::string& text)
@@ -375,7 +395,9 @@ int main(int argc, char** argv)
     StartPlugin(base / "home");
     std::printf("ratios: medians of each run's ratio to find | sort (/names) and to the stat reference "
                 "(/stats); peak memory the call added in a process of its own, /answ to its UTF-16 answer\n");
-    for (int entries : counts) {
+    const char* only = std::getenv("KESTRUNE_BENCH_ONLY");
+    const bool chainsOnly = only && std::string("chains").find(only) != std::string::npos;
+    for (int entries : chainsOnly ? std::vector<int>() : counts) {
         const fs::path tree = trees / ("tree-" + std::to_string(entries));
         if (!fs::exists(tree)) {
             std::cout << "making " << entries << " entries in " << tree << std::endl;
@@ -383,9 +405,8 @@ int main(int argc, char** argv)
         }
         RunTree(tree, entries);
     }
-    const char* only = std::getenv("KESTRUNE_BENCH_ONLY");
-    if (!only || std::string("chain").find(only) != std::string::npos)
-        RunChain(trees / "chain-2000", 2000);
+    if (!only || chainsOnly)
+        RunChains(trees);
     StopPlugin();
     std::error_code ignored;
     fs::remove_all(base, ignored);

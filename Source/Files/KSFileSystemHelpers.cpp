@@ -299,11 +299,11 @@ struct MeasuredFolder {
 
 // Reads a folder to measure; one that cannot be opened throws (the measured item itself with its
 // path).
-MeasuredFolder ReadToMeasure(const fs::path& folder, bool measuredItem)
+MeasuredFolder ReadToMeasure(void* walkFacts, const fs::path& folder, bool measuredItem)
 {
     MeasuredFolder read;
     read.folder = folder;
-    ReadFolderEntries(folder, read.entries, read.error);
+    ReadFolderEntries(walkFacts, folder, read.entries, read.error);
     if (read.error && read.entries.empty()) {
         if (measuredItem)
             throw fs::filesystem_error(kFolderOpenFailure, folder, read.error);
@@ -381,16 +381,21 @@ int64_t WalkedEntryTime(void* walkFacts, const fs::directory_entry& entry)
 
 int64_t GetFileSize(const std::wstring& path)
 {
-    return MeasureSize(fs::path(path), nullptr);
+    return MeasureSize(fs::path(path), nullptr, nullptr);
 }
 
-int64_t MeasureSize(const fs::path& item, const std::function<void(const fs::path&, int64_t)>& measured)
+int64_t MeasureSize(const fs::path& item, void* walkFacts,
+                    const std::function<void(const fs::path&, int64_t)>& measured)
 {
     if (!fs::is_directory(fs::status(item)))
         return static_cast<int64_t>(fs::file_size(item));
-    const std::shared_ptr<void> walkFacts = ReadWalkFacts();
+    std::shared_ptr<void> ownWalk;
+    if (!walkFacts) {
+        ownWalk = ReadWalkFacts();
+        walkFacts = ownWalk.get();
+    }
     std::vector<MeasuredFolder> open;
-    open.push_back(ReadToMeasure(item, true));
+    open.push_back(ReadToMeasure(walkFacts, item, true));
     for (;;) {
         MeasuredFolder& top = open.back();
         if (top.next == top.entries.size()) {
@@ -409,9 +414,9 @@ int64_t MeasureSize(const fs::path& item, const std::function<void(const fs::pat
         const fs::directory_entry& entry = top.entries[top.next++];
         // a folder is entered, a link to one adds nothing, anything else adds its size
         if (fs::is_directory(entry.symlink_status()))
-            open.push_back(ReadToMeasure(entry.path(), false));
+            open.push_back(ReadToMeasure(walkFacts, entry.path(), false));
         else if (!fs::is_directory(entry.status()))
-            top.total += WalkedEntrySize(walkFacts.get(), entry);
+            top.total += WalkedEntrySize(walkFacts, entry);
     }
 }
 

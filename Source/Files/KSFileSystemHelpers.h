@@ -19,9 +19,10 @@ bool GetFilePathListFromText(const std::wstring& text, std::vector<std::wstring>
 // The size of a file, or of every item in a folder's tree that is not a folder. File-system errors
 // throw.
 int64_t GetFileSize(const std::wstring& path);
-// The same for a library path; `measured`, where given, is told the size of every folder inside
+// The same for a library path, its folders read in the walk `walkFacts` (ReadWalkFacts) where
+// given, else in one of its own; `measured`, where given, is told the size of every folder inside
 // the tree as it is measured (links followed, links to folders not entered: each folder once).
-int64_t MeasureSize(const boost::filesystem::path& item,
+int64_t MeasureSize(const boost::filesystem::path& item, void* walkFacts,
                     const std::function<void(const boost::filesystem::path& folder, int64_t size)>& measured);
 // The size (of a regular file) and the modification time of an entry a folder walk met, links
 // followed, read relative to the folder it lies in where the system can (`walkFacts` as

@@ -31,6 +31,8 @@ public:
     {
         int request = RequestBitsForMask(needed);
         const fs::file_status status = Status();
+        if (fs::exists(status))
+            request = GatherWalked(request);
         // a file's size as the walk reads it, relative to the folder it lies in
         if ((request & kDescribeSize) && fs::is_regular_file(status)) {
             mDescription.size = WalkedEntrySize(mWalkFacts, mEntry);
@@ -57,6 +59,23 @@ public:
     }
 
 private:
+    // Reads what the walk reads of the entry relative to its folder; answers the request left.
+    int GatherWalked(int request)
+    {
+        const int walked = request & (kDescribeHidden | kDescribeKind | kDescribeCreated | kDescribeModified |
+                                      kDescribeAccessed);
+        if (!walked)
+            return request;
+        auto wanted = [walked](int bit, auto* field) { return (walked & bit) ? field : nullptr; };
+        if (!GetWalkedEntryAttributes(mWalkFacts, mEntry, wanted(kDescribeHidden, &mDescription.hidden),
+                                      wanted(kDescribeKind, &mDescription.kind),
+                                      wanted(kDescribeCreated, &mDescription.created),
+                                      wanted(kDescribeModified, &mDescription.modified),
+                                      wanted(kDescribeAccessed, &mDescription.accessed)))
+            return request;
+        return request & ~walked;
+    }
+
     fs::file_status Status()
     {
         boost::system::error_code ignored;
@@ -129,6 +148,12 @@ void KSFindFile::FindEntries(const std::wstring& root, const std::wstring& crite
     KSBinaryTree<KSExpressionParser> tree(criteria);
     KSCalculator calculator(&tree.Root());
     const std::shared_ptr<void> walkFacts = ReadWalkFacts();
+    // the measures of folder sizes read in the same walk, from the folders it holds
+    mWalkFacts = walkFacts.get();
+    struct EndOfWalk {
+        void*& facts;
+        ~EndOfWalk() { facts = nullptr; }
+    } endOfWalk{mWalkFacts};
     getAllFilesInDir(
         root, {},
         [&](const fs::directory_entry& entry, uint32_t folder) {
@@ -166,7 +191,7 @@ void KSFindFile::getAllFilesInDir(const std::wstring& folder, std::vector<std::w
         visit(entry, number);
         return KSVisit::Enter;
     };
-    WalkTree(folder, KSWalkDepth::WholeTree, KSWalkErrors::LogAndSkip, visitEntry,
+    WalkTree(folder, KSWalkDepth::WholeTree, KSWalkErrors::LogAndSkip, mWalkFacts, visitEntry,
              [&entered](uint32_t number, const fs::path& path) {
                  if (entered)
                      entered(number, path);
@@ -239,7 +264,8 @@ int64_t KSFindFile::SizeOf(const fs::path& item)
         mFolderSizes.erase(known);
         return size;
     }
-    return MeasureSize(item, [this](const fs::path& folder, int64_t size) { mFolderSizes.emplace(folder.native(), size); });
+    return MeasureSize(item, mWalkFacts,
+                       [this](const fs::path& folder, int64_t size) { mFolderSizes.emplace(folder.native(), size); });
 }
 
 void KSFindFile::FillItemInfo(ItemInfo& item, const FileDescription& description)

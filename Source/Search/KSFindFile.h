@@ -51,4 +51,6 @@ private:
 
     // the sizes of the folders inside those measured, until the search asks for them
     std::unordered_map<boost::filesystem::path::string_type, int64_t> mFolderSizes;
+    // the walk of the search under way (ReadWalkFacts), which measures share
+    void* mWalkFacts = nullptr;
 };

@@ -158,7 +158,7 @@ KSListing ListFolder(const fs::path& folder, bool ownEntriesOnly, const KSListin
             item.modified = WalkedEntryTime(facts.get(), entry);
         return KSVisit::Enter;
     };
-    WalkTree(folder, depth, KSWalkErrors::Throw, visit,
+    WalkTree(folder, depth, KSWalkErrors::Throw, facts.get(), visit,
              [&listing](uint32_t number, const fs::path& path) { NoteListedFolder(listing, number, path); });
     return listing;
 }

@@ -40,15 +40,15 @@ size_t NameStart(const fs::path::string_type& path)
     return last == fs::path::string_type::npos ? 0 : last + 1;
 }
 
-void WalkTree(const fs::path& folder, KSWalkDepth depth, KSWalkErrors errors,
+void WalkTree(const fs::path& folder, KSWalkDepth depth, KSWalkErrors errors, void* walkFacts,
               const std::function<KSVisit(const fs::directory_entry&)>& visit)
 {
     WalkTree(
-        folder, depth, errors, [&visit](const fs::directory_entry& entry, uint32_t) { return visit(entry); },
-        [](uint32_t, const fs::path&) {});
+        folder, depth, errors, walkFacts,
+        [&visit](const fs::directory_entry& entry, uint32_t) { return visit(entry); }, [](uint32_t, const fs::path&) {});
 }
 
-void WalkTree(const fs::path& folder, KSWalkDepth depth, KSWalkErrors errors,
+void WalkTree(const fs::path& folder, KSWalkDepth depth, KSWalkErrors errors, void* walkFacts,
               const std::function<KSVisit(const fs::directory_entry&, uint32_t folder)>& visit,
               const std::function<void(uint32_t folder, const fs::path&)>& entered)
 {
@@ -57,7 +57,7 @@ void WalkTree(const fs::path& folder, KSWalkDepth depth, KSWalkErrors errors,
     auto enter = [&](const fs::path& path) {
         OpenFolder read;
         read.path = path;
-        ReadFolderEntries(path, read.entries, read.error);
+        ReadFolderEntries(walkFacts, path, read.entries, read.error);
         if (read.error && read.entries.empty()) {
             Skipped(path, read.error, errors);
             return;

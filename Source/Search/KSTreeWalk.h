@@ -26,13 +26,15 @@ enum class KSVisit {
 // Calls `visit` for every entry whose name is valid text (another is logged as a warning and left
 // out with what it holds); a folder whose path is too long for the system throws its
 // filesystem_error whatever `errors` says; a folder (not a link to one) is entered unless `visit` answers
-// Skip. The entry's statuses are those the directory read gave, where it gave them.
-void WalkTree(const boost::filesystem::path& folder, KSWalkDepth depth, KSWalkErrors errors,
+// Skip. The entry's statuses are those the directory read gave, where it gave them. The folders are
+// read in the walk `walkFacts` (as ReadWalkFacts gave it, or null), which the visitor's reads of
+// the entries may share.
+void WalkTree(const boost::filesystem::path& folder, KSWalkDepth depth, KSWalkErrors errors, void* walkFacts,
               const std::function<KSVisit(const boost::filesystem::directory_entry&)>& visit);
 
 // The same, telling `visit` the number of the folder an entry lies in: `entered` is called with
 // each folder's number and path as it is opened, the walked folder first with 0.
-void WalkTree(const boost::filesystem::path& folder, KSWalkDepth depth, KSWalkErrors errors,
+void WalkTree(const boost::filesystem::path& folder, KSWalkDepth depth, KSWalkErrors errors, void* walkFacts,
               const std::function<KSVisit(const boost::filesystem::directory_entry&, uint32_t folder)>& visit,
               const std::function<void(uint32_t folder, const boost::filesystem::path&)>& entered);
 

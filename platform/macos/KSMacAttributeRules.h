@@ -18,5 +18,7 @@ short MappedFailure(bool hasError, long code);
 
 // Seconds since 1970 as a whole number, truncated toward zero.
 int64_t WholeSeconds(double seconds);
+// What the time form of GetFileAttributeDataTime answers for a date of these seconds since 1970.
+int64_t UnixTimeOfDate(double seconds);
 
 void LogIncorrectPath();

@@ -202,6 +202,12 @@ short GetFileAttributeDataTime(WStringPtr path, StringPtr selector, int64_t& uni
     return 0;
 }
 
+int64_t UnixTimeOfDate(double seconds)
+{
+    KSAutoreleasePool pool;
+    return WholeSeconds([[NSDate dateWithTimeIntervalSince1970:seconds] timeIntervalSince1970]);
+}
+
 short GetFileDataTimeFromTime(const int64_t& unixTime, std::wstring& text)
 {
     KSAutoreleasePool pool;

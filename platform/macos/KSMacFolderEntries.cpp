@@ -1,9 +1,14 @@
-// Reading a folder's entries with the type each directory entry carries, without a look at the items.
+// Reading a folder's entries with the type each directory entry carries; in a walk, the folder
+// reached relative to the folder it lies in.
 #include <dirent.h>
+#include <fcntl.h>
+#include <limits.h>
+#include <sys/stat.h>
 
 #include <cerrno>
 #include <memory>
 
+#include "KSMacWalkChain.h"
 #include "Platform.h"
 
 namespace fs = boost::filesystem;
@@ -33,24 +38,87 @@ fs::file_type EntryType(unsigned char type)
     }
 }
 
+// The status the file-system library makes of what a status read gave.
+fs::file_status StatusOf(const struct stat& info)
+{
+    const fs::perms permissions = static_cast<fs::perms>(info.st_mode) & fs::perms_mask;
+    switch (info.st_mode & S_IFMT) {
+    case S_IFREG:
+        return fs::file_status(fs::regular_file, permissions);
+    case S_IFDIR:
+        return fs::file_status(fs::directory_file, permissions);
+    case S_IFLNK:
+        return fs::file_status(fs::symlink_file, permissions);
+    case S_IFBLK:
+        return fs::file_status(fs::block_file, permissions);
+    case S_IFCHR:
+        return fs::file_status(fs::character_file, permissions);
+    case S_IFIFO:
+        return fs::file_status(fs::fifo_file, permissions);
+    case S_IFSOCK:
+        return fs::file_status(fs::socket_file, permissions);
+    default:
+        return fs::file_status(fs::type_unknown);
+    }
+}
+
+// What the folder read tells of an entry, its own status and, for a link, the status of what it
+// leads to, both read relative to the folder where the read gave none. A link whose target cannot
+// be read for another reason than its absence keeps its status unknown: the library's own read
+// of the path tells why.
+void ReadStatuses(int folder, const char* name, fs::file_status& own, fs::file_status& followed)
+{
+    struct stat info;
+    if (own.type() == fs::status_unknown && ::fstatat(folder, name, &info, AT_SYMLINK_NOFOLLOW) == 0)
+        own = StatusOf(info);
+    if (own.type() != fs::symlink_file)
+        return;
+    if (::fstatat(folder, name, &info, 0) == 0)
+        followed = StatusOf(info);
+    else if (errno == ENOENT || errno == ENOTDIR)
+        followed = fs::file_status(fs::file_not_found, fs::no_perms);
+}
+
 struct FolderCloser {
     void operator()(DIR* folder) const { ::closedir(folder); }
 };
 
 }  // namespace
 
-void ReadFolderEntries(const fs::path& folder, std::vector<fs::directory_entry>& entries,
+void ReadFolderEntries(void* walkFacts, const fs::path& folder, std::vector<fs::directory_entry>& entries,
                        boost::system::error_code& error)
 {
     error.clear();
-    std::unique_ptr<DIR, FolderCloser> handle(::opendir(folder.c_str()));
-    if (!handle) {
+    // reached relative to its parent or not, a folder whose path the system cannot take whole
+    // fails as opening it by its path does
+    if (folder.native().size() >= PATH_MAX) {
+        error.assign(ENAMETOOLONG, boost::system::system_category());
+        return;
+    }
+    std::unique_ptr<DIR, FolderCloser> own;
+    DIR* listing = nullptr;
+    if (walkFacts) {
+        listing = static_cast<KSMacWalkFacts*>(walkFacts)->folders.Listing(folder.native());
+    } else {
+        own.reset(::opendir(folder.c_str()));
+        listing = own.get();
+    }
+    if (!listing) {
         error.assign(errno, boost::system::system_category());
         return;
     }
+    const int descriptor = ::dirfd(listing);
+    // each entry's path is made in one buffer, then copied once into its entry
+    std::string path;
+    path.reserve(folder.native().size() + 1 + NAME_MAX);
+    path = folder.native();
+    if (!path.empty() && path.back() != '/')
+        path += '/';
+    const size_t nameStart = path.size();
+    fs::path made;
     for (;;) {
         errno = 0;
-        const dirent* entry = ::readdir(handle.get());
+        const dirent* entry = ::readdir(listing);
         if (!entry) {
             if (errno != 0)
                 error.assign(errno, boost::system::system_category());
@@ -60,9 +128,16 @@ void ReadFolderEntries(const fs::path& folder, std::vector<fs::directory_entry>&
         if (name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0')))
             continue;
         const fs::file_type type = EntryType(entry->d_type);
-        // the type is all a walked entry's status is read for: its permissions are not known
-        const fs::file_status known = type == fs::status_unknown ? fs::file_status(fs::status_unknown)
-                                                                   : fs::file_status(type, fs::no_perms);
-        entries.emplace_back(folder / name, fs::file_status(), known);
+        // the type is all a walked entry's own status is read for: its permissions are not known
+        fs::file_status own = type == fs::status_unknown ? fs::file_status(fs::status_unknown)
+                                                          : fs::file_status(type, fs::no_perms);
+        fs::file_status followed;
+        path.resize(nameStart);
+        path += name;
+        // an entry whose path the system cannot take is read by its path when it is asked for
+        if (path.size() < PATH_MAX)
+            ReadStatuses(descriptor, name, own, followed);
+        made = path;
+        entries.emplace_back(made, followed, own);
     }
 }

@@ -205,6 +205,13 @@ short GetWalkedEntryHiddenAndKind(void* walkFacts, const boost::filesystem::dire
     return GetFileAttributeHiddenAndKind(MakeWStringPtr(entry.path().wstring()), hidden, kind);
 }
 
+// The Windows build reads a walked entry's attributes by its path.
+bool GetWalkedEntryAttributes(void*, const boost::filesystem::directory_entry&, bool*, std::wstring*, int64_t*,
+                              int64_t*, int64_t*)
+{
+    return false;
+}
+
 void GetWalkedEntrySizeAndTime(void* walkFacts, const boost::filesystem::directory_entry& entry, int64_t* size,
                                int64_t* modified, boost::system::error_code& error)
 {

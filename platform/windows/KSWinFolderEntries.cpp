@@ -64,9 +64,11 @@ DWORD ForEachEntry(const std::wstring& folder, const std::function<bool(const WI
     return error;
 }
 
-void ReadFolderEntries(const fs::path& folder, std::vector<fs::directory_entry>& entries,
+// The Windows build reads every folder by its path, in a walk too.
+void ReadFolderEntries(void* walkFacts, const fs::path& folder, std::vector<fs::directory_entry>& entries,
                        boost::system::error_code& error)
 {
+    (void)walkFacts;
     error.clear();
     const std::wstring& native = folder.native();
     const DWORD failure = ForEachEntry(native, [&](const WIN32_FIND_DATAW& entry) {

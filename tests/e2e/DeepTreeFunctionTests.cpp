@@ -53,7 +53,8 @@ protected:
     // folder: its innermost path lies far beyond the system's path limit. Long names reach the
     // limit within a few levels, so copying up to it stays cheap.
     static const char* Link() { return "a-folder-name-long-enough-that-the-path-limit-comes-after-a-few-dozen-levels"; }
-    static void MakeChain(const fs::path& top, int levels, const char* link = Link())
+    // `eachFile`, where given, names a file of one byte made in every folder of the chain.
+    static void MakeChain(const fs::path& top, int levels, const char* link = Link(), const char* eachFile = nullptr)
     {
         fs::create_directories(top);
         int folder = ::open(top.c_str(), O_DIRECTORY | O_RDONLY);
@@ -62,6 +63,11 @@ protected:
             int next = ::openat(folder, link, O_DIRECTORY | O_RDONLY);
             ::close(folder);
             folder = next;
+            if (eachFile && folder >= 0) {
+                const int file = ::openat(folder, eachFile, O_CREAT | O_WRONLY, 0644);
+                EXPECT_EQ(::write(file, "x", 1), 1);
+                ::close(file);
+            }
         }
         ASSERT_GE(folder, 0);
         ::close(::openat(folder, "leaf.txt", O_CREAT | O_WRONLY, 0644));
@@ -261,6 +267,72 @@ TEST_F(DeepTreeFunctionTest, DeepChainsAreErasedWithFewFoldersOpen)
         EXPECT_TRUE(fs::exists(root / "neighbour.txt"));
         RemoveChain(root / c.chain, c.link);
     }
+    fs::remove_all(root);
+#endif
+}
+
+// A chain of 1,500 folders, each holding a file, is listed and searched whole under an open-file
+// limit far below its depth: the walk keeps only a few of its folders open.
+TEST_F(DeepTreeFunctionTest, DeepChainsAreListedAndSearchedWithFewFoldersOpen)
+{
+#if defined(_WIN32)
+    GTEST_SKIP() << "folders made relative to open folders are the macOS build's";
+#else
+    UseMemoryRoot();
+    const int levels = 1500;
+    MakeChain(root / "chain", levels, "d", "f");
+    std::vector<std::string> every;
+    fs::path folder = root / "chain";
+    for (int level = 0; level < levels; ++level) {
+        folder /= "d";
+        every.push_back(HostReference(folder, true));
+        every.push_back(HostReference(folder / "f"));
+    }
+    // the one item of no size, at the chain's end
+    std::vector<std::string> sized = every;
+    std::sort(sized.begin(), sized.end());
+    every.push_back(HostReference(folder / "leaf.txt"));
+    std::sort(every.begin(), every.end());
+    auto lines = [](const std::string& text) {
+        std::vector<std::string> found;
+        size_t start = 0;
+        for (size_t end; (end = text.find('\r', start)) != std::string::npos; start = end + 1)
+            found.push_back(text.substr(start, end - start));
+        if (start < text.size())
+            found.push_back(text.substr(start));
+        std::sort(found.begin(), found.end());
+        return found;
+    };
+    struct rlimit was;
+    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &was), 0);
+    struct Restore {
+        rlimit limit;
+        ~Restore() { ::setrlimit(RLIMIT_NOFILE, &limit); }
+    } restore{was};
+    auto openFiles = [] {
+        size_t open = 0;
+        for (const auto& entry : fs::directory_iterator("/proc/self/fd")) {
+            (void)entry;
+            ++open;
+        }
+        return open;
+    };
+    const size_t open = openFiles();
+    struct rlimit lowered = was;
+    lowered.rlim_cur = std::min<rlim_t>(was.rlim_cur, open + 24);
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &lowered), 0);
+    const std::string chain = Native(root / "chain");
+    EXPECT_EQ(lines(Call("Kestr_GetFolderItems", {chain}).text), every);
+    EXPECT_EQ(LastResult().text, "000 (OK)");
+    EXPECT_EQ(lines(Call("Kestr_GetFindResult", {"size > 0", chain}).text), sized);
+    EXPECT_EQ(LastResult().text, "000 (OK)");
+    EXPECT_EQ(lines(Call("Kestr_GetFindResult", {"size = 1 and type = folder", chain}).text),
+              std::vector<std::string>{HostReference(folder, true)});
+    EXPECT_EQ(lines(Call("Kestr_GetFindResult", {"hidden = 0 and modified > 01.01.2000 and name = f", chain}).text).size(),
+              static_cast<size_t>(levels));
+    // every folder the walks held is closed again
+    EXPECT_EQ(openFiles(), open);
+    ::setrlimit(RLIMIT_NOFILE, &was);
     fs::remove_all(root);
 #endif
 }

@@ -310,3 +310,38 @@ TEST_F(AttributeTest, PermissionFailuresOfSettersAreAccessDenied)
     ASSERT_TRUE(run.ran) << run.failure;
     EXPECT_EQ(run.output, "-58 -58");
 }
+
+// The flags and dates the stand-in keeps are read relative to an open folder as they are by path:
+// by the kernel's own call where it has one, through the folder's descriptor otherwise.
+TEST_F(AttributeTest, AttributesAreReadRelativeToAnOpenFolderAsByPath)
+{
+    const fs::path flagged = MakeFile("folder/flagged.txt");
+    MakeFile("folder/plain.txt");
+    ASSERT_EQ(ksgnustep::SetHidden(flagged.string(), true), 0);
+    ASSERT_EQ(ksgnustep::SetItemDate(flagged.string(), ksgnustep::ItemDate::kCreation, 86400.5), 0);
+    const int folder = ::open(Path("folder").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(folder, 0);
+    using Reader = int (*)(int, const char*, const char*, std::string&);
+    for (Reader read : {Reader(ksgnustep::ReadAttributeAt), Reader(ksgnustep::ReadAttributeThroughDescriptor)}) {
+        std::string value;
+        EXPECT_EQ(read(folder, "flagged.txt", ksgnustep::kHiddenAttribute, value), 0);
+        EXPECT_EQ(value, "1");
+        EXPECT_EQ(read(folder, "plain.txt", ksgnustep::kHiddenAttribute, value), ENODATA);
+        EXPECT_EQ(read(folder, "missing.txt", ksgnustep::kHiddenAttribute, value), ENOENT);
+    }
+    for (const char* name : {"flagged.txt", "plain.txt"}) {
+        const std::string path = Path("folder").string() + "/" + name;
+        EXPECT_EQ(ksgnustep::HiddenByNameOrFlagAt(folder, name, name), ksgnustep::HiddenByNameOrFlag(path, name)) << name;
+        for (auto which : {ksgnustep::ItemDate::kCreation, ksgnustep::ItemDate::kContentModification,
+                           ksgnustep::ItemDate::kContentAccess}) {
+            double relative = -1, byPath = -2;
+            EXPECT_EQ(ksgnustep::ReadItemDateAt(folder, name, which, relative), 0);
+            EXPECT_EQ(ksgnustep::ReadItemDate(path, which, byPath), 0);
+            EXPECT_EQ(relative, byPath) << name;
+        }
+    }
+    double seconds = 0;
+    EXPECT_EQ(ksgnustep::ReadItemDateAt(folder, "flagged.txt", ksgnustep::ItemDate::kCreation, seconds), 0);
+    EXPECT_EQ(seconds, 86400.5);
+    ::close(folder);
+}

@@ -2,11 +2,14 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 
@@ -62,6 +65,43 @@ int RemoveAttribute(const std::string& path, const char* name)
     if (::lremovexattr(path.c_str(), name) == 0 || errno == ENODATA)
         return 0;
     return errno;
+}
+
+#if defined(__linux__) && !defined(SYS_getxattrat)
+#define SYS_getxattrat 464
+#endif
+
+// The argument block of getxattrat.
+struct XattrArguments {
+    uint64_t value = 0;
+    uint32_t size = 0;
+    uint32_t flags = 0;
+};
+
+// Whether the kernel reads attributes relative to a folder; false once it said it cannot.
+std::atomic<bool> gAttributesAtFolder{true};
+
+// getxattrat of the item `name` itself: the size of the value, read into `value` when its size is
+// not 0; -1 with errno set.
+long GetAttributeAt(int folder, const char* name, const char* attribute, char* value, size_t size)
+{
+    XattrArguments arguments;
+    arguments.value = reinterpret_cast<uintptr_t>(value);
+    arguments.size = static_cast<uint32_t>(size);
+    return ::syscall(SYS_getxattrat, folder, name, AT_SYMLINK_NOFOLLOW, attribute, &arguments, sizeof arguments);
+}
+
+int ReadAttributeRelative(int folder, const char* name, const char* attribute, std::string& value)
+{
+    long size = GetAttributeAt(folder, name, attribute, nullptr, 0);
+    if (size < 0)
+        return errno;
+    value.assign(static_cast<size_t>(size), '\0');
+    size = GetAttributeAt(folder, name, attribute, value.data(), value.size());
+    if (size < 0)
+        return errno;
+    value.resize(static_cast<size_t>(size));
+    return 0;
 }
 
 std::string BaseName(const std::string& path)
@@ -143,6 +183,24 @@ int TakeOverMetadata(const std::string& from, const std::string& to)
     return KeepBirthTime(from, to);
 }
 
+int ReadAttributeAt(int folder, const char* item, const char* attribute, std::string& value)
+{
+    if (folder == AT_FDCWD)
+        return ReadAttribute(item, attribute, value);
+    if (gAttributesAtFolder.load(std::memory_order_relaxed)) {
+        const int error = ReadAttributeRelative(folder, item, attribute, value);
+        if (error != ENOSYS && error != EINVAL)
+            return error;
+        gAttributesAtFolder = false;
+    }
+    return ReadAttributeThroughDescriptor(folder, item, attribute, value);
+}
+
+int ReadAttributeThroughDescriptor(int folder, const char* name, const char* attribute, std::string& value)
+{
+    return ReadAttribute("/proc/self/fd/" + std::to_string(folder) + "/" + name, attribute, value);
+}
+
 int CheckItem(const std::string& path)
 {
     struct stat info;
@@ -151,8 +209,13 @@ int CheckItem(const std::string& path)
 
 int ReadItemDate(const std::string& path, ItemDate which, double& seconds)
 {
+    return ReadItemDateAt(AT_FDCWD, path.c_str(), which, seconds);
+}
+
+int ReadItemDateAt(int folder, const char* item, ItemDate which, double& seconds)
+{
     struct statx info;
-    if (::statx(AT_FDCWD, path.c_str(), AT_SYMLINK_NOFOLLOW, STATX_BTIME | STATX_MTIME | STATX_ATIME, &info) != 0)
+    if (::statx(folder, item, AT_SYMLINK_NOFOLLOW, STATX_BTIME | STATX_MTIME | STATX_ATIME, &info) != 0)
         return errno;
     switch (which) {
     case ItemDate::kContentModification:
@@ -165,7 +228,7 @@ int ReadItemDate(const std::string& path, ItemDate which, double& seconds)
         break;
     }
     std::string stored;
-    if (ReadAttribute(path, kCreationAttribute, stored) == 0) {
+    if (ReadAttributeAt(folder, item, kCreationAttribute, stored) == 0) {
         seconds = std::strtod(stored.c_str(), nullptr);
         return 0;
     }
@@ -200,10 +263,15 @@ int ReadHidden(const std::string& path, bool& hidden)
 
 bool HiddenByNameOrFlag(const std::string& path, const std::string& name)
 {
+    return HiddenByNameOrFlagAt(AT_FDCWD, path.c_str(), name);
+}
+
+bool HiddenByNameOrFlagAt(int folder, const char* item, const std::string& name)
+{
     if (name.size() > 1 && name[0] == '.' && name != "..")
         return true;
     std::string flag;
-    return ReadAttribute(path, kHiddenAttribute, flag) == 0;
+    return ReadAttributeAt(folder, item, kHiddenAttribute, flag) == 0;
 }
 
 int SetHidden(const std::string& path, bool hidden)

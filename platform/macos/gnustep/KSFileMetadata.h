@@ -15,6 +15,8 @@ enum class ItemDate { kCreation, kContentModification, kContentAccess };
 
 // Seconds since 1970 with their fraction.
 int ReadItemDate(const std::string& path, ItemDate which, double& seconds);
+// The same for the item `item` names in the open folder `folder` (AT_FDCWD: `item` is a path).
+int ReadItemDateAt(int folder, const char* item, ItemDate which, double& seconds);
 int SetItemDate(const std::string& path, ItemDate which, double seconds);
 
 // The extended attribute that holds the hidden flag.
@@ -24,6 +26,16 @@ constexpr const char* kHiddenAttribute = "user.kestrune.hidden";
 int ReadHidden(const std::string& path, bool& hidden);
 // The same for an item known to exist, whose last component is `name`.
 bool HiddenByNameOrFlag(const std::string& path, const std::string& name);
+// The same for the item `item` names in the open folder `folder` (AT_FDCWD: `item` is a path).
+bool HiddenByNameOrFlagAt(int folder, const char* item, const std::string& name);
+
+// The value of an extended attribute of the item `item` names in the open folder `folder`
+// (AT_FDCWD: `item` is a path), of a link itself: relative to the folder where the kernel reads
+// attributes so, else through the folder's descriptor (ReadAttributeThroughDescriptor). 0,
+// ENODATA when the item has no such attribute, or another errno value.
+int ReadAttributeAt(int folder, const char* item, const char* attribute, std::string& value);
+// The same by the short path of the folder's descriptor in /proc and the item's name in it.
+int ReadAttributeThroughDescriptor(int folder, const char* name, const char* attribute, std::string& value);
 int SetHidden(const std::string& path, bool hidden);
 
 int ReadTags(const std::string& path, std::vector<std::string>& tags);

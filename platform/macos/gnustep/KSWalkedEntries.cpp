@@ -1,20 +1,22 @@
-// What a folder walk asks of the entries it meets: the hidden flag and kind as the URL resource
-// values give them, the size and modification time, each from the entry's name and type plus as
-// few reads of the entry as they need, made relative to the folder it lies in.
+// What a folder walk asks of the entries it meets: the hidden flag, kind and dates as the URL
+// resource values give them, the size and modification time, each from the entry's name and type
+// plus as few reads of the entry as they need, made relative to the folder it lies in, which the
+// walk holds open.
 #include <fcntl.h>
+#include <limits.h>
 #include <sys/stat.h>
-#include <sys/syscall.h>
-#include <sys/xattr.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <cstdint>
+#include <string_view>
 #include <vector>
 
 #include "KSCocoaErrors.h"
 #include "KSErrorCodes.h"
 #include "KSFileKinds.h"
 #include "KSFileMetadata.h"
+#include "KSMacAttributeRules.h"
+#include "KSMacWalkChain.h"
 #include "KSMountTable.h"
 #include "Platform.h"
 
@@ -23,34 +25,18 @@ using namespace ksgnustep;
 
 namespace {
 
-#if defined(__linux__) && !defined(SYS_getxattrat)
-#define SYS_getxattrat 464
-#endif
-
-// The argument block of getxattrat.
-struct XattrArguments {
-    uint64_t value = 0;
-    uint32_t size = 0;
-    uint32_t flags = 0;
-};
-
-// One walk: the volumes, read when it first meets a folder inside the volumes folder, and the
-// folder whose entries it is at, held open so that they are looked at by their names alone.
-struct WalkFacts {
+// One walk: the folders it is in, and the volumes, read when it first meets a folder inside the
+// volumes folder.
+struct WalkFacts : KSMacWalkFacts {
     bool read = false;
     std::vector<MountedVolume> volumes;
     std::string volumesFolder = VolumesFolderPath();
-
-    std::string folder;
-    int descriptor = -1;
-    bool attributesByName = true;  // the system reads attributes relative to a folder
-
-    ~WalkFacts()
-    {
-        if (descriptor >= 0)
-            ::close(descriptor);
-    }
 };
+
+WalkFacts* FactsOf(void* walkFacts)
+{
+    return walkFacts ? static_cast<WalkFacts*>(static_cast<KSMacWalkFacts*>(walkFacts)) : nullptr;
+}
 
 bool IsVolume(WalkFacts* facts, const fs::path& folder)
 {
@@ -70,31 +56,24 @@ short Failure(int error)
     return GetErrorFromSystemErrorCode(CocoaErrorFromErrno(error, FileAccess::kRead));
 }
 
-// An entry's path, its name and the folder it lies in: its descriptor where the walk holds the
-// folder open (AT_FDCWD and the whole path otherwise).
+// An entry's path, its name and the folder it lies in: the descriptor the walk holds of it (the
+// whole path from the current folder where it holds none).
 struct EntryPlace {
     const std::string& path;
     std::string name;
     int folder = AT_FDCWD;
     const char* relative;
 
-    EntryPlace(WalkFacts* facts, const fs::directory_entry& entry)
-        : path(entry.path().native()), relative(path.c_str())
+    EntryPlace(WalkFacts* facts, const fs::directory_entry& entry) : path(entry.path().native()), relative(path.c_str())
     {
         const size_t slash = path.rfind('/');
         name = slash == std::string::npos ? path : path.substr(slash + 1);
         if (!facts || slash == std::string::npos || slash + 1 == path.size())
             return;
-        const size_t length = slash == 0 ? 1 : slash;
-        if (facts->descriptor < 0 || facts->folder.compare(0, std::string::npos, path, 0, length) != 0) {
-            if (facts->descriptor >= 0)
-                ::close(facts->descriptor);
-            facts->folder.assign(path, 0, length);
-            facts->descriptor = ::open(facts->folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
-        }
-        if (facts->descriptor < 0)
+        const int descriptor = facts->folders.Descriptor(std::string_view(path).substr(0, slash == 0 ? 1 : slash));
+        if (descriptor < 0)
             return;
-        folder = facts->descriptor;
+        folder = descriptor;
         relative = path.c_str() + slash + 1;
     }
 
@@ -104,36 +83,11 @@ struct EntryPlace {
     }
 };
 
-// Whether the entry is hidden: by its name, or by the flag on the item (read relative to its
-// folder where the system can).
-bool Hidden(WalkFacts* facts, const EntryPlace& place)
+// What GetFileAttributeHiddenAndKind answers, for each out value given, from the entry's name
+// and type and at most one status read of it.
+short HiddenAndKind(WalkFacts* facts, const EntryPlace& place, const fs::directory_entry& entry, bool* hidden,
+                    std::wstring* kind)
 {
-#if defined(__linux__)
-    if (!place.name.empty() && place.name[0] != '.' && facts && facts->attributesByName && place.folder != AT_FDCWD) {
-        XattrArguments arguments;
-        const long size = ::syscall(SYS_getxattrat, place.folder, place.relative, AT_SYMLINK_NOFOLLOW,
-                                    kHiddenAttribute, &arguments, sizeof arguments);
-        if (size >= 0)
-            return true;
-        if (errno != ENOSYS && errno != EINVAL)
-            return false;
-        facts->attributesByName = false;
-    }
-#endif
-    return HiddenByNameOrFlag(place.path, place.name);
-}
-
-}  // namespace
-
-std::shared_ptr<void> ReadWalkFacts()
-{
-    return std::make_shared<WalkFacts>();
-}
-
-short GetWalkedEntryHiddenAndKind(void* walkFacts, const fs::directory_entry& entry, bool* hidden, std::wstring* kind)
-{
-    WalkFacts* facts = static_cast<WalkFacts*>(walkFacts);
-    const EntryPlace place(facts, entry);
     fs::file_type type = entry.symlink_status().type();
     // the folder read names links, folders and files; a file's kind depends on its permissions
     // only where its name has no extension
@@ -153,7 +107,7 @@ short GetWalkedEntryHiddenAndKind(void* walkFacts, const fs::directory_entry& en
         executable = (info.st_mode & 0111) != 0;
     }
     if (hidden)
-        *hidden = Hidden(facts, place);
+        *hidden = HiddenByNameOrFlagAt(place.folder, place.relative, place.name);
     if (kind) {
         ItemClass item = executable ? ItemClass::kExecutable : ItemClass::kFile;
         if (type == fs::symlink_file)
@@ -166,11 +120,49 @@ short GetWalkedEntryHiddenAndKind(void* walkFacts, const fs::directory_entry& en
     return kserr::kNoError;
 }
 
+// The time form of a date as GetFileAttributeDataTime gives it; `out` untouched when it cannot be read.
+void ReadDate(const EntryPlace& place, ItemDate which, int64_t* out)
+{
+    double seconds = 0;
+    if (out && ReadItemDateAt(place.folder, place.relative, which, seconds) == 0)
+        *out = UnixTimeOfDate(seconds);
+}
+
+}  // namespace
+
+std::shared_ptr<void> ReadWalkFacts()
+{
+    std::shared_ptr<KSMacWalkFacts> facts = std::make_shared<WalkFacts>();
+    return facts;
+}
+
+short GetWalkedEntryHiddenAndKind(void* walkFacts, const fs::directory_entry& entry, bool* hidden, std::wstring* kind)
+{
+    WalkFacts* facts = FactsOf(walkFacts);
+    return HiddenAndKind(facts, EntryPlace(facts, entry), entry, hidden, kind);
+}
+
+bool GetWalkedEntryAttributes(void* walkFacts, const fs::directory_entry& entry, bool* hidden, std::wstring* kind,
+                              int64_t* created, int64_t* modified, int64_t* accessed)
+{
+    WalkFacts* facts = FactsOf(walkFacts);
+    // an item whose path the system cannot take is answered by its path, as the system answers it
+    if (!facts || entry.path().native().size() >= PATH_MAX)
+        return false;
+    const EntryPlace place(facts, entry);
+    if (hidden || kind)
+        HiddenAndKind(facts, place, entry, hidden, kind);
+    ReadDate(place, ItemDate::kCreation, created);
+    ReadDate(place, ItemDate::kContentModification, modified);
+    ReadDate(place, ItemDate::kContentAccess, accessed);
+    return true;
+}
+
 void GetWalkedEntrySizeAndTime(void* walkFacts, const fs::directory_entry& entry, int64_t* size, int64_t* modified,
                                boost::system::error_code& error)
 {
     error.clear();
-    const EntryPlace place(static_cast<WalkFacts*>(walkFacts), entry);
+    const EntryPlace place(FactsOf(walkFacts), entry);
     struct stat info;
     if (const int failure = place.Status(info, true)) {
         error.assign(failure, boost::system::system_category());

@@ -25,7 +25,7 @@ std::vector<fs::directory_entry> Interleaved(const std::vector<std::filesystem::
     std::vector<std::vector<fs::directory_entry>> read(folders.size());
     for (size_t i = 0; i < folders.size(); ++i) {
         boost::system::error_code error;
-        ReadFolderEntries(BoostPath(folders[i]), read[i], error);
+        ReadFolderEntries(nullptr, BoostPath(folders[i]), read[i], error);
         EXPECT_FALSE(error) << error.message();
     }
     std::vector<fs::directory_entry> entries;
@@ -40,7 +40,40 @@ std::vector<fs::directory_entry> Interleaved(const std::vector<std::filesystem::
     return entries;
 }
 
+// What GetWalkedEntryAttributes reads of an entry, where it reads it, is what the operations on
+// its path answer; an out value whose read fails stays as it was in both.
+void ExpectAttributesAsByPath(void* walk, const fs::directory_entry& entry)
+{
+    const std::string name = entry.path().filename().string();
+    bool hidden = false;
+    std::wstring kind = L"before";
+    int64_t dates[3] = {-1, -1, -1};
+    if (!GetWalkedEntryAttributes(walk, entry, &hidden, &kind, &dates[0], &dates[1], &dates[2]))
+        return;
+    const std::wstring path = entry.path().wstring();
+    bool pathHidden = false;
+    std::wstring pathKind = L"before";
+    GetFileAttributeHidden(MakeWStringPtr(path), pathHidden);
+    GetFileAttributeKind(MakeWStringPtr(path), pathKind);
+    EXPECT_EQ(hidden, pathHidden) << name;
+    EXPECT_EQ(kind, pathKind) << name;
+    const char* const selectors[] = {"created", "modified", "accessed"};
+    for (int which = 0; which < 3; ++which) {
+        int64_t pathDate = -1;
+        GetFileAttributeDataTime(MakeWStringPtr(path), MakeStringPtr(selectors[which]), pathDate);
+        EXPECT_EQ(dates[which], pathDate) << name << " " << selectors[which];
+    }
+}
+
 }  // namespace
+
+TEST_F(WalkedEntriesTest, AnEntryBeyondThePathLimitIsLeftToItsPath)
+{
+    const std::shared_ptr<void> facts = ReadWalkFacts();
+    const fs::directory_entry entry(BoostPath(dir / std::string(40000, 'n')));
+    bool hidden = false;
+    EXPECT_FALSE(GetWalkedEntryAttributes(facts.get(), entry, &hidden, nullptr, nullptr, nullptr, nullptr));
+}
 
 TEST_F(WalkedEntriesTest, EveryEntryAnswersAsItsPathDoes)
 {
@@ -92,6 +125,7 @@ TEST_F(WalkedEntriesTest, EveryEntryAnswersAsItsPathDoes)
             if (!error) {
                 EXPECT_EQ(modified, static_cast<int64_t>(libraryTime)) << name;
             }
+            ExpectAttributesAsByPath(walk, entry);
         }
     }
     bool hidden = false;

@@ -113,3 +113,27 @@ TEST_F(TreeWalk, AFolderBeyondThePathLimitFailsTheSearchToo)
     EXPECT_NE(found.second.find(boost::system::generic_category().message(ENAMETOOLONG)), std::string::npos)
         << found.second;
 }
+
+// The hidden flag, kind and dates of a walked item come from what the walk reads of it, relative to
+// its folder; only where that read is not made does the search ask by the item's path.
+TEST_F(TreeWalk, TheSearchReadsAnItemsAttributesAsTheWalkReadsThem)
+{
+    const fs::path root = dir / "tree";
+    MakeFile(root / "a.txt");
+    for (const bool walked : {true, false}) {
+        fake::Reset();
+        fake::AnswerTheUser();
+        fake::Script& read = fake::On("GetWalkedEntryAttributes");
+        read.flag = walked;
+        read.number = 2000000000;  // 18 May 2033
+        read.text = L"Walked";
+        const std::vector<std::string> found = Find(root, L"hidden = 1 and modified > 01.01.2000 and kind = walked");
+        EXPECT_EQ(found, walked ? std::vector<std::string>{"a.txt"} : std::vector<std::string>()) << walked;
+        // one read an attribute, as the criteria ask for them
+        EXPECT_EQ(fake::CallsOf("GetWalkedEntryAttributes").size(), walked ? 3u : 1u) << walked;
+        // by its path the file is not hidden, and the rest is not read
+        EXPECT_EQ(fake::CallsOf("GetFileAttributeHidden").size(), walked ? 0u : 1u) << walked;
+        EXPECT_EQ(fake::CallsOf("GetFileAttributeDataTime:time").size(), 0u) << walked;
+        EXPECT_EQ(fake::CallsOf("GetFileAttributeKind").size(), 0u) << walked;
+    }
+}
