@@ -1,4 +1,8 @@
 // Reading a whole file, and replacing a file by a whole new one that keeps what the old one is.
+#include "KSWindows.h"
+
+#include <aclapi.h>
+
 #include <fstream>
 #include <iterator>
 
@@ -59,4 +63,92 @@ TEST_F(WindowsFileReplacementTest, AFileWithASecondNameIsNotReplaced)
     EXPECT_EQ(Contents(Path(L"b.txt")), "the old text");
     EXPECT_EQ(Contents(file), "the old text");
     EXPECT_TRUE(fs::exists(replacement));
+}
+
+namespace {
+
+// Whether the item's access list is its own (no entries passed on from its folder), and the number
+// of its entries.
+bool ProtectedAccessList(const fs::path& path, DWORD& entries)
+{
+    PACL list = nullptr;
+    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    if (GetNamedSecurityInfoW(path.c_str(), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr, nullptr, &list,
+                              nullptr, &descriptor) != ERROR_SUCCESS)
+        return false;
+    SECURITY_DESCRIPTOR_CONTROL control = 0;
+    DWORD revision = 0;
+    GetSecurityDescriptorControl(descriptor, &control, &revision);
+    entries = list ? list->AceCount : 0;
+    LocalFree(descriptor);
+    return (control & SE_DACL_PROTECTED) != 0;
+}
+
+}  // namespace
+
+TEST_F(WindowsFileReplacementTest, APrivateFileIsMadeOnlyWhereNothingIsAndGrantsThisUserAlone)
+{
+    const fs::path file = Path(L"private.txt");
+    boost::system::error_code error;
+    const int descriptor = CreatePrivateFile(file.wstring(), error);
+    ASSERT_GE(descriptor, 0) << error.message();
+    DWORD entries = 0;
+    EXPECT_TRUE(ProtectedAccessList(file, entries));
+    EXPECT_EQ(entries, 1u);
+    EXPECT_EQ(WriteFileAt(descriptor, 3, "def", 3, error), 3u);
+    EXPECT_EQ(WriteFileAt(descriptor, 0, "abc", 3, error), 3u);
+    char read[8] = {};
+    EXPECT_EQ(ReadFileAt(descriptor, 1, read, sizeof read, error), 5u);
+    EXPECT_EQ(std::string(read), "bcdef");
+    EXPECT_EQ(ReadFileAt(descriptor, 6, read, sizeof read, error), 0u);
+    EXPECT_FALSE(error);
+    // once given a new file's access it has what its folder passes on
+    GiveNewFileAccess(file.wstring(), descriptor, error);
+    EXPECT_FALSE(error) << error.message();
+    EXPECT_FALSE(ProtectedAccessList(file, entries));
+    CloseFile(descriptor, error);
+    EXPECT_FALSE(error);
+    EXPECT_EQ(Contents(file), "abcdef");
+
+    EXPECT_EQ(CreatePrivateFile(file.wstring(), error), -1);
+    EXPECT_EQ(error, boost::system::errc::file_exists);
+}
+
+TEST_F(WindowsFileReplacementTest, AFileOpenedForUpdateKeepsItsContentAndTakesItsRoomAndLength)
+{
+    const fs::path file = MakeFile(L"a.txt", "the old text");
+    boost::system::error_code error;
+    const int descriptor = OpenFileForUpdate(file.wstring(), error);
+    ASSERT_GE(descriptor, 0) << error.message();
+    EXPECT_EQ(Contents(file), "the old text");
+    ReserveFileSpace(descriptor, 1 << 20, error);
+    EXPECT_TRUE(!error || error == boost::system::errc::operation_not_supported) << error.message();
+    EXPECT_EQ(fs::file_size(file), 12u);
+    SetFileLength(descriptor, 3, error);
+    EXPECT_FALSE(error);
+    SyncFile(descriptor, error);
+    EXPECT_FALSE(error);
+    CloseFile(descriptor, error);
+    EXPECT_FALSE(error);
+    EXPECT_EQ(Contents(file), "the");
+    for (const fs::path& item : {MakeFolder(L"folder"), Path(L"missing.txt")}) {
+        EXPECT_EQ(OpenFileForUpdate(item.wstring(), error), -1) << item;
+        EXPECT_TRUE(error) << item;
+    }
+}
+
+TEST_F(WindowsFileReplacementTest, APrivateReplacementTakesTheOldFilesAccess)
+{
+    const fs::path file = MakeFile(L"a.txt", "the old text"), replacement = Path(L"new.tmp");
+    DWORD before = 0, after = 0;
+    const bool wasProtected = ProtectedAccessList(file, before);
+    boost::system::error_code error;
+    const int descriptor = CreatePrivateFile(replacement.wstring(), error);
+    ASSERT_GE(descriptor, 0) << error.message();
+    EXPECT_EQ(WriteFileAt(descriptor, 0, "new", 3, error), 3u);
+    CloseFile(descriptor, error);
+    EXPECT_EQ(ReplaceFileKeepingIdentity(file.wstring(), replacement.wstring()), kserr::kNoError);
+    EXPECT_EQ(Contents(file), "new");
+    EXPECT_EQ(ProtectedAccessList(file, after), wasProtected);
+    EXPECT_EQ(after, before);
 }
