@@ -1,5 +1,8 @@
 // Overwriting an existing file: replaced by a whole new file only where the platform says the file
-// stays itself so; written in place otherwise, whatever the old and the new length.
+// stays itself so, and failing, the file untouched, when that new file cannot be written; written
+// in place otherwise, whatever the old and the new length, only once its old text is copied aside
+// and room for the new text claimed, and put back from that copy when the write fails. A new file
+// is private until whole.
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
