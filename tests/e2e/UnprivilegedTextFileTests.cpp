@@ -161,9 +161,9 @@ TEST_F(UnprivilegedTextFileTest, WhatLiesBesideASecretWhileItIsWrittenIsThisUser
         std::ofstream(script, std::ios::binary) << "Kestr_WriteTextFile " << ScriptWord(secret) << " "
                                                 << ScriptWord((folder / c.name).string()) << " overwrite\n";
         std::string seen;
-        // a new file takes its final mode once whole, the moment before its name: a look that came
-        // only then is made again
-        for (int attempt = 0; attempt < 5 && seen.empty(); ++attempt) {
+        // a look that came too late (the item had gone on to its name, or taken its final mode) is
+        // made again
+        for (int attempt = 0; attempt < 10 && seen.empty(); ++attempt) {
             fs::remove_all(folder);
             fs::create_directories(folder);
             GiveToUnprivilegedUser(folder);
@@ -180,10 +180,11 @@ TEST_F(UnprivilegedTextFileTest, WhatLiesBesideASecretWhileItIsWrittenIsThisUser
             while (host.Running() && item.empty() && std::chrono::steady_clock::now() < guard)
                 item = ItemEndingIn(folder, c.suffix);
             host.Kill();
-            std::error_code error;
-            if (item.empty() || (!c.exists && fs::file_size(item, error) >= secret.size()))
+            // seen too late: gone (a copy takes its name once whole), or a new file already whole
+            struct stat status = {};
+            if (item.empty() || stat(item.c_str(), &status) != 0 ||
+                (!c.exists && static_cast<size_t>(status.st_size) >= secret.size()))
                 continue;
-            const struct stat status = Status(item);
             UnprivilegedRun run = RunUnprivileged([&] { return std::to_string(std::ifstream(item).is_open()); });
             EXPECT_TRUE(run.ran) << run.failure;
             seen = std::to_string(status.st_mode & 07777) + (geteuid() == 0 ? "|" + run.output : "");
