@@ -13,7 +13,7 @@ KSPrivateSecurity::KSPrivateSecurity()
     mList.resize(sizeof(ACL) + sizeof(ACCESS_ALLOWED_ACE) + GetLengthSid(user));
     ACL* list = reinterpret_cast<ACL*>(mList.data());
     if (!InitializeAcl(list, static_cast<DWORD>(mList.size()), ACL_REVISION) ||
-        !AddAccessAllowedAce(list, ACL_REVISION, FILE_ALL_ACCESS, user) ||
+        !AddAccessAllowedAce(list, ACL_REVISION, FILE_GENERIC_READ | FILE_GENERIC_WRITE | DELETE, user) ||
         !InitializeSecurityDescriptor(&mDescriptor, SECURITY_DESCRIPTOR_REVISION) ||
         !SetSecurityDescriptorDacl(&mDescriptor, TRUE, list, FALSE) ||
         !SetSecurityDescriptorControl(&mDescriptor, SE_DACL_PROTECTED, SE_DACL_PROTECTED))
