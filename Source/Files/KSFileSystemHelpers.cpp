@@ -12,13 +12,12 @@
 #include <boost/filesystem/operations.hpp>
 
 #include "KSErrorCodes.h"
-#include "KSFileStreams.h"
+#include "KSFileWrites.h"
 #include "KSLogger.h"
 #include "KSStatusDialog.h"
 #include "KSTexts.h"
 #include "Platform.h"
 #include "KSPathConversion.h"
-#include "KSTemporaryNames.h"
 
 namespace fs = boost::filesystem;
 
@@ -37,6 +36,7 @@ constexpr const char* kDestinationDirectory = "Destination directory ";
 constexpr const char* kAlreadyExists = " already exists.";
 constexpr const char* kUnableToCreateDestination = "Unable to create destination directory";
 constexpr const char* kCannotUncomplete = "cannot uncomplete a path relative path from a rooted base";
+constexpr const char* kNoTextForm = "Cannot write a file whose path is no valid text: ";
 
 // The components of a path, without the "." a trailing separator adds.
 std::vector<fs::path> Components(const fs::path& path)
@@ -454,120 +454,6 @@ fs::path FinalTarget(const fs::path& file)
     return target;
 }
 
-// Writes the bytes to `file` with the stream mode; 0 or the system's error number.
-short WriteStream(const fs::path& file, const std::vector<char>& bytes, std::ios_base::openmode mode)
-{
-    errno = 0;
-    try {
-        KSOutputFileStream out;
-        out.exceptions(std::ios::failbit | std::ios::badbit);
-        out.open(file, std::ios::out | std::ios::binary | mode);
-        if (!bytes.empty())
-            out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        out.flush();
-        out.close();
-    } catch (const std::ios_base::failure&) {
-        // a failure the system gave no number is still a failure
-        return static_cast<short>(errno != 0 ? errno : EIO);
-    }
-    return 0;
-}
-
-// An existing file must take writing as it is (read-only files stay refused); opened without
-// truncating, so its content is untouched.
-short CheckWritable(const fs::path& file)
-{
-    errno = 0;
-    KSOutputFileStream probe(file, std::ios::in | std::ios::out | std::ios::binary);
-    return probe.is_open() ? 0 : static_cast<short>(errno != 0 ? errno : EACCES);
-}
-
-// A new file: written beside under a temporary name and renamed when whole, so that a failed write
-// leaves nothing at the name.
-short WriteNewFileWhole(const fs::path& file, const std::vector<char>& bytes)
-{
-    const fs::path temporary = KSTemporaryPathBeside(file);
-    short code = WriteStream(temporary, bytes, std::ios::trunc);
-    boost::system::error_code error;
-    if (code == 0)
-        fs::rename(temporary, file, error);
-    if (code == 0 && error)
-        code = static_cast<short>(error.value());
-    if (code != 0)
-        fs::remove(temporary, error);
-    return code;
-}
-
-// Appends the bytes; a write that fails part way leaves the file at its former length (and a file
-// that was not there is removed again).
-short AppendToFile(const fs::path& file, const std::vector<char>& bytes, bool existed)
-{
-    boost::system::error_code error;
-    const uintmax_t former = existed ? fs::file_size(file, error) : 0;
-    if (error)
-        return static_cast<short>(error.value());
-    short code = WriteStream(file, bytes, std::ios::app);
-    if (code == 0)
-        return 0;
-    if (existed)
-        fs::resize_file(file, former, error);
-    else
-        fs::remove(file, error);
-    return code;
-}
-
-// The file itself takes the new content: every name of it sees it, and its owner, group, mode and
-// everything else it is stay. What goes past its end is appended first, so a write that fails for
-// want of room leaves the old content whole; then the old content is written over and cut.
-short WriteInPlace(const fs::path& file, const std::vector<char>& bytes)
-{
-    boost::system::error_code error;
-    const uintmax_t former = fs::file_size(file, error);
-    if (error)
-        return static_cast<short>(error.value());
-    const size_t over = static_cast<size_t>(std::min<uintmax_t>(former, bytes.size()));
-    if (bytes.size() > over) {
-        short code = AppendToFile(file, std::vector<char>(bytes.begin() + static_cast<std::ptrdiff_t>(over), bytes.end()), true);
-        if (code != 0)
-            return code;
-    }
-    errno = 0;
-    try {
-        KSOutputFileStream out;
-        out.exceptions(std::ios::failbit | std::ios::badbit);
-        out.open(file, std::ios::in | std::ios::out | std::ios::binary);
-        out.write(bytes.data(), static_cast<std::streamsize>(over));
-        out.flush();
-        out.close();
-    } catch (const std::ios_base::failure&) {
-        return static_cast<short>(errno != 0 ? errno : EIO);
-    }
-    if (former > bytes.size())
-        fs::resize_file(file, bytes.size(), error);
-    return static_cast<short>(error.value());
-}
-
-// Replaces an existing file's content, keeping the file itself. A file that stays itself when a
-// whole new file takes its place (it has one name, it is this user's, its folder takes a new file,
-// and the platform carries its group, mode and other metadata over) is replaced so: a failed or
-// broken off write leaves the old one untouched. Any other is written in place.
-short OverwriteFile(const fs::path& file, const std::vector<char>& bytes)
-{
-    if (short code = CheckWritable(file))
-        return code;
-    if (!HasTextForm(file) || !FileReplaceableKeepingIdentity(file.wstring()))
-        return WriteInPlace(file, bytes);
-    const fs::path temporary = KSTemporaryPathBeside(file);
-    short code = WriteStream(temporary, bytes, std::ios::trunc);
-    if (code == 0)
-        code = ReplaceFileKeepingIdentity(file.wstring(), temporary.wstring());
-    if (code == 0)
-        return 0;
-    boost::system::error_code ignored;
-    fs::remove(temporary, ignored);
-    return WriteInPlace(file, bytes);
-}
-
 }  // namespace
 
 short write_to_file(const fs::path& given, const std::vector<char>& bytes, std::ios_base::openmode mode)
@@ -590,6 +476,10 @@ short write_to_file(const fs::path& given, const std::vector<char>& bytes, std::
         return EINVAL;
     if (!(mode & std::ios::trunc))
         return AppendToFile(file, bytes, existed);
+    if (!HasTextForm(file)) {
+        KS_LOG(error) << kNoTextForm << PathAsLibraryText(file);
+        return EILSEQ;
+    }
     return existed ? OverwriteFile(file, bytes) : WriteNewFileWhole(file, bytes);
 }
 

@@ -11,6 +11,7 @@ namespace fs = boost::filesystem;
 
 const char* const kKSTemporaryPrefix = ".kestrune-";
 const char* const kKSTemporarySuffix = ".partial";
+const char* const kKSBackupSuffix = ".backup";
 
 namespace {
 
@@ -21,28 +22,47 @@ std::wstring Widened(const char* text)
     return std::wstring(text, text + std::char_traits<char>::length(text));
 }
 
-}  // namespace
-
-std::wstring KSTemporaryName()
+std::wstring RandomName(const char* suffix)
 {
     thread_local std::mt19937_64 random(std::random_device{}() ^
                                         static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
     wchar_t digits[kDigits + 1];
     std::swprintf(digits, kDigits + 1, L"%016llx", static_cast<unsigned long long>(random()));
-    return Widened(kKSTemporaryPrefix) + digits + Widened(kKSTemporarySuffix);
+    return Widened(kKSTemporaryPrefix) + digits + Widened(suffix);
 }
 
-fs::path KSTemporaryPathBeside(const fs::path& item)
+fs::path UnusedPathIn(const fs::path& folder, const char* suffix)
 {
-    const fs::path folder = item.parent_path();
     fs::path candidate;
     fs::file_type type;
     do {
-        candidate = folder / KSTemporaryName();
+        candidate = folder / RandomName(suffix);
         boost::system::error_code error;
         type = fs::symlink_status(candidate, error).type();
     } while (type != fs::file_not_found && type != fs::status_error);
     return candidate;
+}
+
+}  // namespace
+
+std::wstring KSTemporaryName()
+{
+    return RandomName(kKSTemporarySuffix);
+}
+
+fs::path KSTemporaryPathBeside(const fs::path& item)
+{
+    return UnusedPathIn(item.parent_path(), kKSTemporarySuffix);
+}
+
+fs::path KSTemporaryPathIn(const fs::path& folder)
+{
+    return UnusedPathIn(folder, kKSTemporarySuffix);
+}
+
+fs::path KSBackupPathIn(const fs::path& folder)
+{
+    return UnusedPathIn(folder, kKSBackupSuffix);
 }
 
 bool KSIsTemporaryName(const std::wstring& name)

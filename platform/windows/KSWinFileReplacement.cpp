@@ -1,10 +1,12 @@
 // Replacing a file by a whole new one that stays the old file in all but its content: only a file
 // with one name and the owner a new file of this process gets is replaced so; it keeps its
-// attributes, creation time and security (the system's replacement merges them).
+// attributes, creation time and security (given to the replacement first: not every system's
+// replacement merges them).
 #include "KSWindows.h"
 
 #include "KSErrorCodes.h"
 #include "KSWinErrors.h"
+#include "KSWinFileSecurity.h"
 #include "KSWinHandle.h"
 #include "KSWinLongPaths.h"
 #include "KSWinOwners.h"
@@ -63,6 +65,9 @@ short ReplaceFileKeepingIdentity(const std::wstring& file, const std::wstring& r
 {
     // the new file's owner is the one a new file of this process gets
     if (!FileReplaceableKeepingIdentity(file) || !SameOwnerAt(file, replacement) || !TakeOverAttributes(file, replacement))
+        return kserr::kNotSupported;
+    // the replacement was made private: it takes the old file's access before it takes its place
+    if (TakeOverAccessList(file, replacement) != 0)
         return kserr::kNotSupported;
     if (ReplaceFileW(SystemPath(file).c_str(), SystemPath(replacement).c_str(), nullptr, 0, nullptr, nullptr))
         return kserr::kNoError;

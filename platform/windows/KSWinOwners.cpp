@@ -68,3 +68,14 @@ bool SameOwner(HANDLE one, HANDLE other)
     PSID b = OwnerOf(other, otherDescriptor);
     return a && b && EqualSid(a, b);
 }
+
+PSID ThisUserSid(std::vector<unsigned char>& information)
+{
+    HANDLE opened = nullptr;
+    OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &opened);
+    KSWinHandle token(opened);
+    PSID sid = nullptr;
+    if (!token.IsOpen() || !TokenSid(token.Get(), TokenUser, information, sid))
+        return nullptr;
+    return sid;
+}

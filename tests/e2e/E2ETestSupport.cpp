@@ -112,6 +112,20 @@ void UseTrashIn(const fs::path& data)
     SetEnvironment("XDG_DATA_HOME", UnixPath(data));
 }
 
+std::string ScriptWord(const std::string& text)
+{
+    std::string word = "\"";
+    for (char c : text) {
+        if (c == '\\' || c == '"')
+            word += '\\';
+        if (c == '\r' || c == '\n')
+            word += c == '\r' ? "\\r" : "\\n";
+        else
+            word += c;
+    }
+    return word + "\"";
+}
+
 bool IsWindowsBuild()
 {
     return std::string(kPlatformName) == "Windows";

@@ -53,6 +53,9 @@ bool IsWindowsBuild();
 // Points the trash of the build's tests (the GNUstep stand-in's and wine's freedesktop trash) at
 // `data`/Trash; makes `data`, without which wine erases what it cannot recycle.
 void UseTrashIn(const std::filesystem::path& data);
+// A word of a script of the command-line host (`kestrune-host --script`): the text in double
+// quotes, with its backslashes, quotes and line ends escaped.
+std::string ScriptWord(const std::string& text);
 // A host path text of the other build, which this build refuses.
 std::string OtherBuildReference();
 

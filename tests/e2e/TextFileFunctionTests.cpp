@@ -5,6 +5,8 @@
 #include <fstream>
 #include <functional>
 #include <future>
+#include <iterator>
+#include <map>
 #include <thread>
 
 #ifndef _WIN32
@@ -414,4 +416,86 @@ TEST_F(TextFileFunctionTest, EachCallWritesWithTheEncodingItNames)
             if (Bytes("t" + std::to_string(t) + "-" + std::to_string(i) + ".txt") != (t % 2 == 0 ? "\xE9" : "\xC3\xA9"))
                 ++wrong;
     EXPECT_EQ(wrong, 0);
+}
+
+namespace {
+
+// The items of a folder whose names end in `suffix`, by name, with what they hold.
+std::map<std::string, std::string> ItemsEndingIn(const fs::path& folder, const std::string& suffix)
+{
+    std::map<std::string, std::string> items;
+    std::error_code error;
+    for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+        const std::string name = it->path().filename().string();
+        if (name.size() >= suffix.size() && name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0) {
+            std::ifstream in(it->path(), std::ios::binary);
+            items[name] = std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        }
+    }
+    return items;
+}
+
+char FirstByte(const fs::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    char first = 0;
+    in.get(first);
+    return first;
+}
+
+}  // namespace
+
+// Killed at any moment while it writes a file with a second name in place (here while its old text
+// is copied aside, once the copy is whole, as the file takes the new text, past its old end, and
+// not at all), an overwrite leaves the old text whole: in the file, or in the copy beside it.
+TEST_F(TextFileFunctionTest, AnOverwriteInPlaceKilledAtAnyMomentLeavesTheOldTextWhole)
+{
+    const fs::path folder = home / "w", file = folder / "a.txt";
+    std::string old, text;
+    for (int line = 0; old.size() < (4u << 20); ++line)
+        old += "old line " + std::to_string(line) + "|";
+    for (int line = 0; text.size() < (8u << 20); ++line)
+        text += "new line " + std::to_string(line) + "|";
+    const fs::path script = home / "overwrite.script";
+    std::ofstream(script, std::ios::binary) << "Kestr_WriteTextFile " << ScriptWord(text) << " "
+                                            << ScriptWord(file.u8string()) << " overwrite\n";
+    const struct {
+        const char* moment;
+        std::function<bool()> reached;  // never: the call ends by itself
+    } moments[] = {
+        {"as the copy is made", [&] { return !ItemsEndingIn(folder, ".partial").empty(); }},
+        {"once the copy is whole", [&] { return !ItemsEndingIn(folder, ".backup").empty(); }},
+        {"as the file takes the new text", [&] { return FirstByte(file) == 'n'; }},
+        {"past the old end", [&] { std::error_code e; return fs::file_size(file, e) > old.size(); }},
+        {"never", [] { return false; }},
+    };
+    for (const auto& m : moments) {
+        SCOPED_TRACE(m.moment);
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+        WriteBytes("w/a.txt", old);
+        std::error_code error;
+        fs::create_hard_link(file, folder / "b.txt", error);
+        if (error)
+            GTEST_SKIP() << "no second name for a file here: " << error.message();
+        StartedProgram host(BuildPath(KESTRUNE_HOST_PROGRAM), {"--script", script.u8string()});
+        ASSERT_TRUE(host.Started());
+        const auto guard = std::chrono::steady_clock::now() + std::chrono::milliseconds(kHangGuardMilliseconds);
+        while (host.Running() && !m.reached() && std::chrono::steady_clock::now() < guard)
+            std::this_thread::yield();
+        host.Kill();
+        const std::string found = Bytes("w/a.txt");
+        const std::map<std::string, std::string> copies = ItemsEndingIn(folder, ".backup");
+        const bool oldInACopy = std::any_of(copies.begin(), copies.end(), [&](const auto& c) { return c.second == old; });
+        EXPECT_TRUE(found == old || found == text || oldInACopy)
+            << found.size() << " bytes in the file, " << copies.size() << " copies";
+        // a copy's name is taken only by the whole old text
+        for (const auto& [name, content] : copies)
+            EXPECT_EQ(content, old) << name;
+        EXPECT_EQ(Bytes("w/b.txt"), found);
+        if (std::string(m.moment) == "never") {
+            EXPECT_EQ(found, text);
+            EXPECT_EQ(OtherItems(folder, {"a.txt", "b.txt"}), std::vector<std::string>());
+        }
+    }
 }

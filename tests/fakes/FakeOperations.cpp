@@ -220,6 +220,12 @@ struct Answer<int> {
     static int Of(short, const Script&) { return -1; }
 };
 
+// the scripted number of bytes read or written, none without one
+template <>
+struct Answer<size_t> {
+    static size_t Of(short, const Script& script) { return static_cast<size_t>(script.number.value_or(0)); }
+};
+
 template <>
 struct Answer<KSLinkStatus> {
     static KSLinkStatus Of(short code, const Script&) { return static_cast<KSLinkStatus>(code); }

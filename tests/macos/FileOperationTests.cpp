@@ -263,3 +263,74 @@ TEST_F(FileOperationTest, AFileIsReplacedKeepingWhatItIsOnlyWhenItStaysItself)
     EXPECT_EQ(ReadText(Path("b.txt")), "new");
     EXPECT_TRUE(fs::exists(other));
 }
+
+TEST_F(FileOperationTest, APrivateFileIsMadeOnlyWhereNothingIsAndIsThisUsersAlone)
+{
+    const fs::path file = Path("private.txt");
+    boost::system::error_code error;
+    const int descriptor = CreatePrivateFile(Wide(file), error);
+    ASSERT_GE(descriptor, 0) << error.message();
+    struct stat status;
+    ASSERT_EQ(::stat(file.c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 07777, 0600u);
+    EXPECT_EQ(WriteFileAt(descriptor, 3, "def", 3, error), 3u);
+    EXPECT_EQ(WriteFileAt(descriptor, 0, "abc", 3, error), 3u);
+    char read[8] = {};
+    EXPECT_EQ(ReadFileAt(descriptor, 1, read, sizeof read, error), 5u);
+    EXPECT_EQ(std::string(read), "bcdef");
+    EXPECT_EQ(ReadFileAt(descriptor, 6, read, sizeof read, error), 0u);
+    EXPECT_FALSE(error);
+    // it takes a new file's mode once given it
+    const mode_t mask = ::umask(022);
+    ::umask(mask);
+    GiveNewFileAccess(Wide(file), descriptor, error);
+    EXPECT_FALSE(error);
+    ASSERT_EQ(::stat(file.c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 07777, 0666u & ~mask);
+    CloseFile(descriptor, error);
+    EXPECT_FALSE(error);
+
+    // nothing is made where something is: a file, or a link to nowhere
+    fs::create_symlink(Path("nowhere"), Path("link"));
+    for (const fs::path& taken : {file, Path("link")}) {
+        EXPECT_EQ(CreatePrivateFile(Wide(taken), error), -1) << taken;
+        EXPECT_EQ(error, boost::system::errc::file_exists) << taken;
+    }
+    EXPECT_FALSE(fs::exists(Path("nowhere")));
+    EXPECT_EQ(ReadText(file), "abcdef");
+}
+
+TEST_F(FileOperationTest, AFileOpenedForUpdateKeepsItsContentAndTakesItsRoomAndLength)
+{
+    const fs::path file = MakeFile("a.txt", "the old text");
+    boost::system::error_code error;
+    const int descriptor = OpenFileForUpdate(Wide(file), error);
+    ASSERT_GE(descriptor, 0) << error.message();
+    EXPECT_EQ(ReadText(file), "the old text");
+    // room for a megabyte, the length kept
+    ReserveFileSpace(descriptor, 1 << 20, error);
+    struct stat status;
+    ASSERT_EQ(::stat(file.c_str(), &status), 0);
+    if (error != boost::system::errc::operation_not_supported) {
+        EXPECT_FALSE(error) << error.message();
+        EXPECT_GE(static_cast<uint64_t>(status.st_blocks) * 512, 1u << 20);
+    }
+    EXPECT_EQ(status.st_size, 12);
+    SetFileLength(descriptor, 3, error);
+    EXPECT_FALSE(error);
+    SyncFile(descriptor, error);
+    EXPECT_FALSE(error);
+    CloseFile(descriptor, error);
+    EXPECT_FALSE(error);
+    EXPECT_EQ(ReadText(file), "the");
+
+    // no folder, no pipe, no link
+    ASSERT_EQ(::mkfifo(Path("pipe").c_str(), 0600), 0);
+    fs::create_symlink(file, Path("link"));
+    for (const fs::path& item : {Path("folder"), Path("pipe"), Path("link"), Path("missing")}) {
+        if (item == Path("folder"))
+            MakeFolder("folder");
+        EXPECT_EQ(OpenFileForUpdate(Wide(item), error), -1) << item;
+        EXPECT_TRUE(error) << item;
+    }
+}

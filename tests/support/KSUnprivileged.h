@@ -16,11 +16,9 @@
 #include <functional>
 #include <string>
 
-struct UnprivilegedRun {
-    bool ran = false;      // the child dropped its privileges, ran the piece and ended normally
-    std::string output;    // what the piece returned
-    std::string failure;   // why it did not run, when it did not
-};
+#include "KSChildRun.h"
+
+using UnprivilegedRun = KSChildRun;
 
 UnprivilegedRun RunUnprivileged(const std::function<std::string()>& piece);
 

@@ -1,5 +1,5 @@
-// The naming rule of unfinished files: fresh names follow it, names beside an item are free,
-// and only names that follow it are recognised.
+// The naming rule of unfinished files and of copies of old text: fresh names follow it, names in
+// a folder or beside an item are free, and only names that follow it are recognised.
 #include <set>
 
 #include <boost/filesystem/fstream.hpp>
@@ -53,6 +53,27 @@ TEST(TemporaryNames, ANameBesideAnItemLiesInItsFolderAndIsFree)
         EXPECT_TRUE(KSIsTemporaryName(beside.filename().wstring()));
         EXPECT_FALSE(fs::exists(fs::symlink_status(beside)));
         fs::ofstream(beside) << "taken";
+    }
+    fs::remove_all(folder);
+}
+
+// A copy of a file's old text has a name of the family that is no unfinished file's.
+TEST(TemporaryNames, ABackupNameInAFolderIsFreeAndNoUnfinishedFilesName)
+{
+    const fs::path folder = fs::temp_directory_path() / fs::unique_path("ks-tempnames-%%%%%%%%");
+    fs::create_directories(folder);
+    for (int i = 0; i < 20; ++i) {
+        const fs::path backup = KSBackupPathIn(folder), partial = KSTemporaryPathIn(folder);
+        EXPECT_EQ(backup.parent_path(), folder);
+        EXPECT_EQ(partial.parent_path(), folder);
+        const std::wstring name = backup.filename().wstring();
+        EXPECT_EQ(name.rfind(L".kestrune-", 0), 0u);
+        EXPECT_EQ(name.size(), std::wstring(L".kestrune-0123456789abcdef.backup").size());
+        EXPECT_EQ(name.substr(name.size() - 7), L".backup");
+        EXPECT_FALSE(KSIsTemporaryName(name));
+        EXPECT_TRUE(KSIsTemporaryName(partial.filename().wstring()));
+        EXPECT_FALSE(fs::exists(fs::symlink_status(backup)));
+        fs::ofstream(backup) << "taken";
     }
     fs::remove_all(folder);
 }

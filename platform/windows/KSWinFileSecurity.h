@@ -1,0 +1,33 @@
+// The security of the files the layer writes: private while they are written, then what a new
+// file or the file they replace has.
+#pragma once
+
+#include "KSWindows.h"
+
+#include <string>
+#include <vector>
+
+// A security that grants this process's user alone, passed on from no folder, for a file made with
+// it. It is not copied: the descriptor points into its own parts.
+class KSPrivateSecurity {
+public:
+    KSPrivateSecurity();
+    KSPrivateSecurity(const KSPrivateSecurity&) = delete;
+    KSPrivateSecurity& operator=(const KSPrivateSecurity&) = delete;
+    // Null when it could not be made (the system's last error says why).
+    SECURITY_ATTRIBUTES* Attributes() { return mMade ? &mAttributes : nullptr; }
+
+private:
+    std::vector<unsigned char> mUser;
+    std::vector<unsigned char> mList;
+    SECURITY_DESCRIPTOR mDescriptor = {};
+    SECURITY_ATTRIBUTES mAttributes = {};
+    bool mMade = false;
+};
+
+// Leaves the file at `path` only the access its folder passes on to new files; 0 or the system's
+// error.
+DWORD InheritFolderSecurity(const std::wstring& path);
+// Gives the file at `replacement` the access control list of the file at `file`; 0 or the system's
+// error.
+DWORD TakeOverAccessList(const std::wstring& file, const std::wstring& replacement);
