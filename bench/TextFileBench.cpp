@@ -1,6 +1,6 @@
 // Reading and writing a 100 MB text file in UTF-8 and UTF-16 with the plug-in's own text-file code
-// (the text Kestr_GetTextFile reads, written out in UTF-8; the bytes Kestr_WriteTextFile makes and
-// writes), beside iconv (and cat) doing
+// (the text Kestr_GetTextFile reads, its encoding named and without one, written out in UTF-8; the
+// bytes Kestr_WriteTextFile makes and writes), beside iconv (and cat) doing
 // the same conversion on the same data in the same run. Each side runs in a child process of its
 // own, so that its time and its peak memory are its own; the sides take turns, and each prints the
 // median and range of its wall and processor times, the ratio of the medians and its median peak
@@ -146,7 +146,7 @@ void Report(const std::string& what, const std::vector<Run>& ours, const std::ve
 {
     const Spread wall = SpreadOf(ours, &Run::wall), processor = SpreadOf(ours, &Run::processor);
     const Spread theirWall = SpreadOf(reference, &Run::wall), theirProcessor = SpreadOf(reference, &Run::processor);
-    std::printf("%-15s plug-in wall %6.3f s (%6.3f-%6.3f) processor %6.3f s (%6.3f-%6.3f) %5.0f MB (%4.2fx the file)"
+    std::printf("%-19s plug-in wall %6.3f s (%6.3f-%6.3f) processor %6.3f s (%6.3f-%6.3f) %5.0f MB (%4.2fx the file)"
                 " | reference wall %6.3f s (%6.3f-%6.3f) processor %6.3f s (%6.3f-%6.3f) %5.0f MB"
                 " | %4.2fx wall, %4.2fx processor | %s\n",
                 what.c_str(), wall.median, wall.low, wall.high, processor.median, processor.low, processor.high,
@@ -179,8 +179,11 @@ int main(int argc, char** argv)
                 "load %s",
                 megabytes, mb8, mb16, rounds, root.string().c_str(), Contents("/proc/loadavg").c_str());
 
-    // reading: the file's text in UTF-8
-    for (const auto& [file, encoding, size] : {std::make_tuple(utf8, "UTF-8", mb8), std::make_tuple(utf16, "UTF-16", mb16)}) {
+    // reading: the file's text in UTF-8, its encoding named and not (iconv is always told)
+    for (const auto& [file, named, size, unnamed] :
+         {std::make_tuple(utf8, "UTF-8", mb8, false), std::make_tuple(utf8, "UTF-8", mb8, true),
+          std::make_tuple(utf16, "UTF-16", mb16, false), std::make_tuple(utf16, "UTF-16", mb16, true)}) {
+        const std::string encoding = unnamed ? "" : named;
         const fs::path ours = root / "read-ours.txt", theirs = root / "read-iconv.txt";
         std::vector<Run> plugin, reference;
         for (int round = 0; round < rounds; ++round) {
@@ -195,9 +198,10 @@ int main(int argc, char** argv)
                 }
             }));
             reference.push_back(
-                CommandMeasured("iconv -f " + std::string(encoding) + " -t UTF-8 " + file.string() + " > " + theirs.string()));
+                CommandMeasured("iconv -f " + std::string(named) + " -t UTF-8 " + file.string() + " > " + theirs.string()));
         }
-        Report(std::string("read ") + encoding, plugin, reference, size, Contents(ours) == Contents(theirs));
+        Report(std::string("read ") + named + (unnamed ? " unnamed" : ""), plugin, reference, size,
+               Contents(ours) == Contents(theirs));
     }
 
     // writing: a UTF-8 text (as the host hands it over) to a file in the encoding
@@ -227,7 +231,7 @@ int main(int argc, char** argv)
         }
         Report(std::string("write ") + encoding, plugin, reference, size, Contents(ours) == Contents(theirs));
         if (!copies.empty())
-            std::printf("%-15s cat alone wall %6.3f s: the plug-in takes %.2fx a plain copy\n", "",
+            std::printf("%-19s cat alone wall %6.3f s: the plug-in takes %.2fx a plain copy\n", "",
                         SpreadOf(copies, &Run::wall).median,
                         SpreadOf(plugin, &Run::wall).median / SpreadOf(copies, &Run::wall).median);
     }

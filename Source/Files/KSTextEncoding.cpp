@@ -4,8 +4,8 @@
 #include <cstring>
 #include <iconv.h>
 
+#include <initializer_list>
 #include <mutex>
-
 
 #include "KSErrorCodes.h"
 #include "KSPlugin_Exception.h"
@@ -177,6 +177,156 @@ std::unique_ptr<std::string> ConvertTextToUTF8(const char* bytes, std::size_t co
     if (!IsValidUTF8(*converted))
         throw KSPlugin_Exception(kserr::kInvalidUTF8);
     return converted;
+}
+
+namespace {
+
+// What a converter made of one probe: the bytes it wrote, the error that stopped it (0 when none)
+// and the bytes it left.
+struct ProbeAnswer {
+    std::string out;
+    int error = 0;
+    std::size_t left = 0;
+
+    bool operator==(const ProbeAnswer& other) const
+    {
+        return out == other.out && error == other.error && left == other.left;
+    }
+};
+
+ProbeAnswer Probe(const Converter& converter, const std::string& input)
+{
+    CallIconv(iconv, converter.Handle(), nullptr, nullptr, nullptr, nullptr);
+    std::string buffer(4 * input.size() + 16, '\0');
+    const char* in = input.data();
+    std::size_t inLeft = input.size();
+    char* out = &buffer[0];
+    std::size_t outLeft = buffer.size();
+    ProbeAnswer answer;
+    if (CallIconv(iconv, converter.Handle(), &in, &inLeft, &out, &outLeft) == kFailed)
+        answer.error = errno;
+    answer.out.assign(&buffer[0], out);
+    answer.left = inLeft;
+    return answer;
+}
+
+std::string Bytes(std::initializer_list<unsigned char> bytes)
+{
+    return std::string(bytes.begin(), bytes.end());
+}
+
+// Every byte below 0x80, and what a converter that shifts on "+" would read otherwise.
+std::string AsciiProbe()
+{
+    std::string text;
+    for (int c = 0; c < 0x80; ++c)
+        text += static_cast<char>(c);
+    return text + "+AGE-";
+}
+
+// Valid UTF-8 at the edges of its forms: a byte-order mark, the first and last character of each
+// length, the characters around the surrogates, noncharacters, the last code point.
+const std::vector<std::string>& UTF8Probes()
+{
+    static const std::vector<std::string> probes = {
+        Bytes({0xEF, 0xBB, 0xBF, 'a'}), Bytes({0xC2, 0x80}), Bytes({0xDF, 0xBF}), Bytes({0xE0, 0xA0, 0x80}),
+        Bytes({0xED, 0x9F, 0xBF}),       Bytes({0xEE, 0x80, 0x80}), Bytes({0xEF, 0xBF, 0xBE}),
+        Bytes({0xEF, 0xBF, 0xBF}),       Bytes({0xF0, 0x90, 0x80, 0x80}), Bytes({0xF4, 0x8F, 0xBF, 0xBF}),
+        Bytes({'a', 0xC3, 0xA9, '\r', '\n', 0, 0xE2, 0x82, 0xAC}),
+    };
+    return probes;
+}
+
+// UTF-16 with and without byte-order marks, in both orders, whole and broken.
+const std::vector<std::string>& UTF16Probes()
+{
+    static const std::vector<std::string> probes = {
+        Bytes({0xFF, 0xFE, 'a', 0, '\r', 0, 0x3D, 0xD8, 0x00, 0xDE, 0, 0, 0xAC, 0x20}),
+        Bytes({0xFE, 0xFF, 0, 'a', 0, '\r', 0xD8, 0x3D, 0xDE, 0x00, 0, 0, 0x20, 0xAC}),
+        Bytes({'a', 0, 0, 'b'}),
+        Bytes({0xFF, 0xFE, 0xFF, 0xFE, 'a', 0}),
+        Bytes({0xFE, 0xFF, 0xFF, 0xFE}),
+        Bytes({0xFF, 0xFE}),
+        Bytes({0xFF, 0xFE, 0x00, 0xD8, 'a', 0}),
+        Bytes({0xFF, 0xFE, 0x00, 0xDC}),
+        Bytes({0xFF, 0xFE, 'a'}),
+    };
+    return probes;
+}
+
+std::string UpperAscii(const std::string& text)
+{
+    std::string upper = text;
+    for (char& c : upper) {
+        if (c >= 'a' && c <= 'z')
+            c = static_cast<char>(c - 'a' + 'A');
+    }
+    return upper;
+}
+
+}  // namespace
+
+// The conversion then gives valid UTF-8 as it is (when the name stops, the next candidate, "UTF-8",
+// takes it), and marked UTF-16 as "UTF-16" reads it.
+bool ReadsUTF8AsItIs(const std::string& name)
+{
+    Converter converter("UTF-8", name);
+    if (!converter.IsOpen())
+        return false;
+    const std::string ascii = AsciiProbe();
+    if (!(Probe(converter, ascii) == ProbeAnswer{ascii, 0, 0}))
+        return false;
+    for (const std::string& probe : UTF8Probes()) {
+        const ProbeAnswer answer = Probe(converter, probe);
+        if (answer.error != EILSEQ && !(answer == ProbeAnswer{probe, 0, 0}))
+            return false;
+    }
+    for (const std::string& mark : {Bytes({0xFF, 0xFE, 'a', 0}), Bytes({0xFE, 0xFF, 0, 'a'})}) {
+        if (Probe(converter, mark).error != EILSEQ)
+            return false;
+    }
+    return true;
+}
+
+bool ReadsUTF16Alike(const std::string& name, const std::string& exact)
+{
+    Converter spelled("UTF-8", name), own("UTF-8", exact);
+    if (!spelled.IsOpen() || !own.IsOpen())
+        return false;
+    for (const std::string& probe : UTF16Probes()) {
+        if (!(Probe(spelled, probe) == Probe(own, probe)))
+            return false;
+    }
+    return true;
+}
+
+DirectReading DirectReadingOf(const std::string& encoding)
+{
+    static const struct {
+        const char* exact;
+        const char* other;  // the same name without its hyphen
+        DirectReading reading;
+    } names[] = {
+        {"UTF-8", "UTF8", DirectReading::kUTF8},
+        {"UTF-16", "UTF16", DirectReading::kUTF16},
+        {"UTF-16LE", "UTF16LE", DirectReading::kUTF16LE},
+        {"UTF-16BE", "UTF16BE", DirectReading::kUTF16BE},
+    };
+    for (const auto& name : names) {
+        if (encoding == name.exact)
+            return name.reading;
+    }
+    if (encoding.empty())
+        return ReadsUTF8AsItIs(encoding) ? DirectReading::kUTF8 : DirectReading::kNone;
+    const std::string upper = UpperAscii(encoding);
+    for (const auto& name : names) {
+        if (upper != name.exact && upper != name.other)
+            continue;
+        const bool alike = name.reading == DirectReading::kUTF8 ? ReadsUTF8AsItIs(encoding)
+                                                                 : ReadsUTF16Alike(encoding, name.exact);
+        return alike ? name.reading : DirectReading::kNone;
+    }
+    return DirectReading::kNone;
 }
 
 std::string ConvertWstringToString(const std::wstring& text)

@@ -29,5 +29,20 @@ std::unique_ptr<std::string> ConvertTextEncoding(std::unique_ptr<std::string> te
 // ConvertTextEncoding to "UTF-8"; raises KSPlugin_Exception 10100 when the result is not valid UTF-8.
 std::unique_ptr<std::string> ConvertTextToUTF8(const char* bytes, std::size_t count, const std::string& source);
 
+// How a text in an encoding may be read without the converter, giving the very bytes that the
+// conversion over its candidates gives. kUTF8: bytes that are valid UTF-8 as they are, and UTF-16
+// after its byte-order mark as its units; kUTF16: UTF-16 after its byte-order mark; kUTF16LE and
+// kUTF16BE: UTF-16 in that order from the first byte; kNone: only by converting.
+enum class DirectReading { kNone, kUTF8, kUTF16, kUTF16LE, kUTF16BE };
+// The names written as the conversion's own are taken at their word; an empty name, and the other
+// spellings of those names, only where the converter reads them alike.
+DirectReading DirectReadingOf(const std::string& encoding);
+
+// Whether the converter, reading `name`, leaves valid UTF-8 as it is or stops at it as at an invalid
+// sequence, and stops at a UTF-16 byte-order mark (as it reads "UTF-8" or "ASCII"), over probes.
+bool ReadsUTF8AsItIs(const std::string& name);
+// Whether the converter reads UTF-16 named `name` as it reads it named `exact`, over probes.
+bool ReadsUTF16Alike(const std::string& name, const std::string& exact);
+
 // The raw bytes of the wide text's elements, unchanged.
 std::string ConvertWstringToString(const std::wstring& text);

@@ -226,20 +226,22 @@ KSFileText ConvertedText(const char* bytes, size_t size, const std::string& enco
 }
 
 // What a file's bytes are found to be while they arrive, a part at a time while the part is in the
-// processor's cache, and the text made of them once all are there: UTF-8 that is valid is taken
-// as it is; UTF-16 is taken as its units where the converter would take them all as they are
-// ("UTF-16" after its byte-order mark, which is left out; "UTF-16LE" and "UTF-16BE" from the first
-// byte); anything else (such as "UTF-16" without a mark, whose order the converter chooses, or a
-// surrogate out of its pair) goes the converter's way.
+// processor's cache, and the text made of them once all are there, without the converter where
+// it would give the same bytes (DirectReadingOf): UTF-8 that is valid is taken as it is; UTF-16
+// is taken as its units (after its byte-order mark, which is left out, for "UTF-16" and for a name
+// read as UTF-8, which hands a marked text on to "UTF-16"; "UTF-16LE" and "UTF-16BE" from the
+// first byte); anything else (such as "UTF-16" without a mark, whose order the converter chooses,
+// or a surrogate out of its pair) goes the converter's way.
 class TextReading {
 public:
-    explicit TextReading(const std::string& encoding) : mEncoding(encoding) {}
+    explicit TextReading(const std::string& encoding) : mEncoding(encoding), mReading(DirectReadingOf(encoding)) {}
 
     void See(const char* bytes, size_t count)
     {
-        if (mEncoding == "UTF-8")
+        const Way way = Decide(reinterpret_cast<const unsigned char*>(bytes), count, false);
+        if (way == Way::kBytes)
             SeeUTF8(bytes, count, false);
-        else if (count >= 2 && DecideUnits(reinterpret_cast<const unsigned char*>(bytes), count))
+        else if (way == Way::kUnits)
             SeeUnits(bytes, count, false);
     }
 
@@ -248,12 +250,12 @@ public:
         if (bytes.size == 0 || !bytes.data)
             return KSFileText();
         char* data = bytes.data.get();
-        if (mEncoding == "UTF-8") {
+        const Way way = Decide(reinterpret_cast<const unsigned char*>(data), bytes.size, true);
+        if (way == Way::kBytes) {
             SeeUTF8(data, bytes.size, true);
             if (!mBroken)
                 return BytesText(std::move(bytes));
-        } else if (DecideUnits(reinterpret_cast<const unsigned char*>(data), bytes.size) &&
-                   bytes.size > mSkip && (bytes.size - mSkip) % 2 == 0) {
+        } else if (way == Way::kUnits && bytes.size > mSkip && (bytes.size - mSkip) % 2 == 0) {
             SeeUnits(data, bytes.size, true);
             const UnitsSeen& seen = mBigEndian ? mBigScan.Seen() : mLittleScan.Seen();
             if (seen.wellFormed)
@@ -263,6 +265,37 @@ public:
     }
 
 private:
+    enum class Way { kUndecided, kBytes, kUnits, kConverter };
+
+    // How the bytes are read, once their first two are there (or all of them, with `last`).
+    Way Decide(const unsigned char* p, size_t count, bool last)
+    {
+        if (mWay != Way::kUndecided || (count < 2 && !last))
+            return mWay;
+        const bool marked = count >= 2 && ((p[0] == 0xFF && p[1] == 0xFE) || (p[0] == 0xFE && p[1] == 0xFF));
+        mWay = Way::kConverter;
+        switch (mReading) {
+        case DirectReading::kUTF8:
+        case DirectReading::kUTF16:
+            if (marked) {
+                mBigEndian = p[0] == 0xFE;
+                mSkip = 2;
+                mWay = Way::kUnits;
+            } else if (mReading == DirectReading::kUTF8) {
+                mWay = Way::kBytes;
+            }
+            break;
+        case DirectReading::kUTF16LE:
+        case DirectReading::kUTF16BE:
+            mBigEndian = mReading == DirectReading::kUTF16BE;
+            mWay = Way::kUnits;
+            break;
+        case DirectReading::kNone:
+            break;
+        }
+        return mWay;
+    }
+
     void SeeUTF8(const char* bytes, size_t count, bool last)
     {
         if (!mBroken) {
@@ -300,24 +333,6 @@ private:
         return KSFileText(std::move(bytes), data, length, false, firstZero);
     }
 
-    // Whether the bytes are taken as UTF-16 units, and where they begin in which order.
-    bool DecideUnits(const unsigned char* p, size_t count)
-    {
-        if (mDecided)
-            return mUnits;
-        mDecided = true;
-        if (mEncoding == "UTF-16LE" || mEncoding == "UTF-16BE") {
-            mBigEndian = mEncoding == "UTF-16BE";
-            mUnits = true;
-        } else if (mEncoding == "UTF-16" && count >= 2 &&
-                   ((p[0] == 0xFF && p[1] == 0xFE) || (p[0] == 0xFE && p[1] == 0xFF))) {
-            mBigEndian = p[0] == 0xFE;
-            mSkip = 2;
-            mUnits = true;
-        }
-        return mUnits;
-    }
-
     void SeeUnits(const char* bytes, size_t count, bool last)
     {
         const auto* p = reinterpret_cast<const unsigned char*>(bytes) + mSkip;
@@ -339,6 +354,8 @@ private:
     }
 
     const std::string mEncoding;
+    const DirectReading mReading;
+    Way mWay = Way::kUndecided;
     // UTF-8
     bool mBroken = false;
     size_t mValidTo = 0;
@@ -346,8 +363,6 @@ private:
     size_t mFirstReturn = kNone;
     size_t mFirstZero = kNone;
     // UTF-16
-    bool mDecided = false;
-    bool mUnits = false;
     bool mBigEndian = false;
     size_t mSkip = 0;
     UnitScan<false> mLittleScan;

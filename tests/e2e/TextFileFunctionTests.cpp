@@ -83,6 +83,44 @@ TEST_F(TextFileFunctionTest, ReadingConvertsFromTheNamedEncoding)
     EXPECT_EQ(LastResult().text, "000 (OK)");
 }
 
+// UTF-16 units as little-endian bytes after a byte-order mark, or big-endian ones.
+static std::string MarkedUTF16(const std::u16string& units, bool bigEndian = false)
+{
+    std::string bytes = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
+    for (char16_t unit : units) {
+        const char low = static_cast<char>(unit & 0xFF), high = static_cast<char>(unit >> 8);
+        bytes += bigEndian ? high : low;
+        bytes += bigEndian ? low : high;
+    }
+    return bytes;
+}
+
+TEST_F(TextFileFunctionTest, ReadingWithoutAnEncodingTakesUTF8AndMarkedUTF16)
+{
+    const struct {
+        std::string file, text;
+    } cases[] = {
+        {"a\nb", "a\nb"},
+        {"a\r\nb", "a\nb\n"},
+        {"\xEF\xBB\xBF\xC3\xA9t\xC3\xA9\rfin\r", "\xEF\xBB\xBF\xC3\xA9t\xC3\xA9\nfin\n"},
+        {MarkedUTF16(u"\u00E9t\u00E9\r\nfin"), "\xC3\xA9t\xC3\xA9\nfin\n"},
+        {MarkedUTF16(u"a\rb \U0001F600", true), "a\nb \xF0\x9F\x98\x80"},
+    };
+    for (const auto& c : cases) {
+        WriteBytes("text.txt", c.file);
+        for (const char* encoding : {"", "utf-8", "UTF8"}) {
+            EXPECT_EQ(Read("text.txt", encoding).text, c.text) << "'" << encoding << "' " << c.text;
+            EXPECT_EQ(LastResult().text, "000 (OK)");
+        }
+        kshost::CallResult r = Call("Kestr_GetTextFile", {Path("text.txt")});
+        EXPECT_EQ(r.text, c.text);
+        EXPECT_EQ(LastResult().text, "000 (OK)");
+    }
+    WriteBytes("wide.txt", MarkedUTF16(u"a\r\nb"));
+    for (const char* encoding : {"UTF-16", "utf-16", "UTF16"})
+        EXPECT_EQ(Read("wide.txt", encoding).text, "a\nb\n") << encoding;
+}
+
 TEST_F(TextFileFunctionTest, ReadingSomethingMissingOrUnreadable)
 {
     kshost::CallResult r = Read("missing.txt");

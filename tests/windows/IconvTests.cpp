@@ -140,12 +140,31 @@ TEST(Iconv, FailuresStopAtTheCharacterThatCausedThem)
 
 TEST(Iconv, UnknownEncodingsDoNotOpen)
 {
-    for (const char* name : {"", "UTF-7", "KLINGON", "ISO-8859-16", "windows-1259"}) {
+    for (const char* name : {"UTF-7", "KLINGON", "ISO-8859-16", "windows-1259"}) {
         errno = 0;
         EXPECT_EQ(iconv_open("UTF-8", name), reinterpret_cast<iconv_t>(-1)) << name;
         EXPECT_EQ(errno, EINVAL) << name;
         EXPECT_EQ(iconv_open(name, "UTF-8"), reinterpret_cast<iconv_t>(-1)) << name;
     }
+}
+
+TEST(Iconv, TheEmptyNameIsUTF8)
+{
+    const std::string samples[] = {
+        "a\r\nb", "\xEF\xBB\xBF\xC3\xA9\xF0\x9F\x98\x80", std::string("a\0b", 3), "a\xC3", "\xC3\xA9\xFF", "\xED\xA0\x80",
+        Bytes({0xFF, 0xFE, 'a', 0}),
+    };
+    for (const std::string& in : samples) {
+        for (const auto& [to, from] : {std::make_pair("UTF-8", ""), std::make_pair("", "UTF-8"), std::make_pair("UTF-16LE", "")}) {
+            const Outcome empty = Convert(to, from, in);
+            const Outcome named = Convert(*to ? to : "UTF-8", *from ? from : "UTF-8", in);
+            EXPECT_EQ(empty.out, named.out) << in;
+            EXPECT_EQ(empty.error, named.error) << in;
+            EXPECT_EQ(empty.consumed, named.consumed) << in;
+        }
+    }
+    EXPECT_EQ(Convert("UTF-8", "", "\xC3\xA9").out, "\xC3\xA9");
+    EXPECT_EQ(Convert("UTF-8", "", "\xFF").error, EILSEQ);
 }
 
 TEST(Iconv, AResetStartsOverAndAConverterOpensFromItselfToItself)

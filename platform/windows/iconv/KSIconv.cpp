@@ -102,6 +102,11 @@ bool FillSingleByte(Charset& charset, unsigned codePage)
 
 bool Open(const char* name, Charset& charset)
 {
+    // The empty name is the locale's own encoding, which is UTF-8 here as in the macOS build.
+    if (*name == '\0') {
+        charset.form = Form::Utf8;
+        return true;
+    }
     const std::string n = Normalised(name);
     static const struct {
         const char* name;

@@ -105,3 +105,83 @@ TEST(TextEncoding, TextFormsAndUTF8Check)
     EXPECT_EQ(ConvertWstringToString(L"A").size(), sizeof(wchar_t));
     EXPECT_EQ(ConvertWstringToString(L"A")[0], 'A');
 }
+
+TEST(TextEncoding, DirectReadingTakesTheSpellingsTheConverterReadsAlike)
+{
+    const struct {
+        std::vector<std::string> names;
+        DirectReading reading;
+    } cases[] = {
+        {{"UTF-8", "utf-8", "Utf-8", "UTF8", "utf8", ""}, DirectReading::kUTF8},
+        {{"UTF-16", "utf-16", "Utf-16", "UTF16", "utf16"}, DirectReading::kUTF16},
+        {{"UTF-16LE", "utf-16le", "Utf-16Le", "UTF16LE", "utf16le"}, DirectReading::kUTF16LE},
+        {{"UTF-16BE", "utf-16be", "UTF-16be", "UTF16BE", "utf16be"}, DirectReading::kUTF16BE},
+        {{"ISO-8859-1", "ASCII", "UTF-32", "UTF-7", "UTF_8", "UTF-8 ", " UTF-16", "NO-SUCH-ENCODING", "UTF"},
+         DirectReading::kNone},
+    };
+    for (const auto& c : cases) {
+        for (const std::string& name : c.names)
+            EXPECT_EQ(DirectReadingOf(name), c.reading) << "'" << name << "'";
+    }
+}
+
+// What the converter alone makes of the bytes under a name: the bytes, "stops" at an invalid
+// sequence, or the number of another failure.
+static std::string Conversion(const std::string& bytes, const std::string& source)
+{
+    try {
+        std::vector<char> out;
+        if (!ConvertWithCandidates(bytes.data(), bytes.size(), "UTF-8", {source}, out))
+            return "stops";
+        return std::string(out.begin(), out.end());
+    } catch (const KSPlugin_Exception& e) {
+        return "error " + std::to_string(e.GetErrorCode());
+    }
+}
+
+TEST(TextEncoding, EverySpellingReadDirectlyConvertsAsItsExactName)
+{
+    // valid UTF-8 comes back as it is, or the name stops at it; a UTF-16 byte-order mark stops it
+    const std::string utf8[] = {"a\r\nb", "\xEF\xBB\xBF\xC3\xA9\xF0\x9F\x98\x80", std::string("a\0b", 3), "\xEF\xBF\xBF"};
+    for (const std::string spelling : {"", "utf-8", "Utf-8", "UTF8", "utf8"}) {
+        for (const std::string& bytes : utf8) {
+            const std::string conversion = Conversion(bytes, spelling);
+            EXPECT_TRUE(conversion == bytes || conversion == "stops") << "'" << spelling << "' " << bytes;
+        }
+        EXPECT_EQ(Conversion(std::string("\xFF\xFE" "a\0", 4), spelling), "stops") << "'" << spelling << "'";
+        EXPECT_EQ(Conversion(std::string("\xFE\xFF\0a", 4), spelling), "stops") << "'" << spelling << "'";
+    }
+    const std::string utf16[] = {
+        std::string("\xFF\xFE" "a\0\r\0", 6), std::string("\xFE\xFF\0a\xD8\x3D\xDE\x00", 8), std::string("a\0b\0", 4),
+        std::string("\xFF\xFE\x00\xD8", 4), "\xFF\xFE" "a", std::string("\xFF\xFE\xFE\xFF", 4),
+    };
+    const struct {
+        std::string exact;
+        std::vector<std::string> spellings;
+    } names[] = {
+        {"UTF-16", {"utf-16", "UTF16", "utf16"}},
+        {"UTF-16LE", {"utf-16le", "UTF16LE", "utf16le"}},
+        {"UTF-16BE", {"utf-16be", "UTF16BE", "utf16be"}},
+    };
+    for (const auto& name : names) {
+        for (const std::string& spelling : name.spellings) {
+            for (const std::string& bytes : utf16)
+                EXPECT_EQ(Conversion(bytes, spelling), Conversion(bytes, name.exact)) << spelling;
+        }
+    }
+}
+
+TEST(TextEncoding, ProbesTellWhatTheConverterMakesOfAName)
+{
+    for (const char* name : {"", "UTF-8", "utf8", "ASCII"})
+        EXPECT_TRUE(ReadsUTF8AsItIs(name)) << "'" << name << "'";
+    // a name that reads the bytes of UTF-8 as other characters, or does not open
+    for (const char* name : {"ISO-8859-1", "CP1252", "MACINTOSH", "UTF-16", "UTF-16LE", "UTF-32", "NO-SUCH-ENCODING"})
+        EXPECT_FALSE(ReadsUTF8AsItIs(name)) << name;
+    EXPECT_TRUE(ReadsUTF16Alike("utf16", "UTF-16"));
+    EXPECT_TRUE(ReadsUTF16Alike("UTF-16LE", "UTF-16LE"));
+    EXPECT_FALSE(ReadsUTF16Alike("UTF-16LE", "UTF-16"));
+    EXPECT_FALSE(ReadsUTF16Alike("UTF-16BE", "UTF-16LE"));
+    EXPECT_FALSE(ReadsUTF16Alike("UTF-8", "UTF-16"));
+    EXPECT_FALSE(ReadsUTF16Alike("NO-SUCH-ENCODING", "UTF-16"));
+}

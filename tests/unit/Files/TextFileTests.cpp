@@ -142,6 +142,55 @@ TEST_F(TextFileTest, TheTextAsTheHostTakesIt)
     }
 }
 
+// The bytes in memory of their own, as a file's bytes arrive.
+static KSFileBytes FileBytes(const std::string& content)
+{
+    KSFileBytes bytes;
+    bytes.size = content.size();
+    bytes.data.reset(new char[content.size() + 1], std::default_delete<char[]>());
+    std::copy(content.begin(), content.end(), bytes.data.get());
+    return bytes;
+}
+
+TEST_F(TextFileTest, NamesThatMeanTheSameReadTheFileWithoutTheConverter)
+{
+    const struct {
+        std::string bytes, exact;
+        std::vector<std::string> alike;
+    } cases[] = {
+        {"a\nb", "UTF-8", {"", "utf-8", "Utf-8", "UTF8", "utf8"}},
+        {"a\r\nb\r", "UTF-8", {"", "utf8"}},
+        {"\xEF\xBB\xBF\xC3\xA9t\xC3\xA9\r\xE2\x82\xAC", "UTF-8", {"", "UTF8"}},
+        {std::string("a\0b\n", 4), "UTF-8", {"", "utf-8"}},
+        {UnitBytes(u"\uFEFFa\r\nb\U0001F600"), "UTF-16", {"", "UTF-8", "utf-8", "utf-16", "UTF16"}},
+        {UnitBytes(u"\uFEFFa\rb", true), "UTF-16", {"", "UTF-8", "utf8", "Utf-16", "utf16"}},
+        {UnitBytes(std::u16string(u"\uFEFFa\0b", 4)), "UTF-16", {"", "utf16"}},
+        {UnitBytes(u"\uFEFFab"), "UTF-16LE", {"utf-16le", "UTF16LE"}},
+        {UnitBytes(u"a\r\n", true), "UTF-16BE", {"utf-16be", "UTF16be"}},
+    };
+    for (const auto& c : cases) {
+        const KSFileText named = TextOfFileBytes(FileBytes(c.bytes), c.exact);
+        for (const std::string& encoding : c.alike) {
+            SCOPED_TRACE("'" + encoding + "' for " + c.exact + ": " + named.AsUTF8());
+            const KSFileBytes bytes = FileBytes(c.bytes);
+            const KSFileText text = TextOfFileBytes(bytes, encoding);
+            EXPECT_EQ(text.AsUTF8(), named.AsUTF8());
+            EXPECT_EQ(text.LengthBeforeZero(), named.LengthBeforeZero());
+            EXPECT_TRUE(text.IsValid());
+            // taken as the file's bytes, or its units, where they lie
+            EXPECT_EQ(text.InUnits(), c.exact != "UTF-8");
+            EXPECT_TRUE(text.Bytes() >= bytes.data.get() && text.Bytes() < bytes.data.get() + bytes.size);
+        }
+    }
+    // what needs the converter to tell: a sequence cut off, a surrogate alone, an odd count
+    for (const std::string& bytes : {std::string("a\xC3"), UnitBytes(u"\uFEFFa\xD800"), UnitBytes(u"\uFEFFa") + "b"}) {
+        const KSFileBytes file = FileBytes(bytes);
+        const KSFileText text = TextOfFileBytes(file, "");
+        EXPECT_FALSE(text.InUnits());
+        EXPECT_FALSE(text.Bytes() >= file.data.get() && text.Bytes() < file.data.get() + file.size);
+    }
+}
+
 TEST_F(TextFileTest, EmptyMissingAndFolders)
 {
     EXPECT_EQ(Read("", "UTF-8"), "");
