@@ -163,6 +163,13 @@ zip_t* OpenArchive(const fs::path& path, int flags, Patches patches)
     return archive;
 }
 
+// A name as the library gives it: a zero byte in it becomes a blank.
+std::string AsLibraryName(std::string name)
+{
+    std::replace(name.begin(), name.end(), '\0', ' ');
+    return name;
+}
+
 // The directory names the entries the library opened: the same names, sizes and checksums.
 bool Agrees(zip_t* archive, const KSZipDirectory& directory)
 {
@@ -171,8 +178,7 @@ bool Agrees(zip_t* archive, const KSZipDirectory& directory)
         if (zip_stat_index(archive, i, ZIP_FL_ENC_RAW, &stat) != 0 || !(stat.valid & ZIP_STAT_NAME))
             return false;
         const KSCentralRecord& record = directory[i];
-        // the library's name ends at a zero byte
-        if (record.name.compare(0, record.name.find('\0'), stat.name) != 0)
+        if (AsLibraryName(record.name) != stat.name)
             return false;
         if (stat.comp_size != record.storedSize || stat.crc != record.crc)
             return false;
@@ -191,15 +197,16 @@ bool AnyBadRecord(const std::vector<KSZipDirectory>& directories)
 
 }  // namespace
 
-KSZipReader::KSZipReader(const std::string& archive, int flags, bool ranges)
+KSZipReader::KSZipReader(const std::string& archive, int flags, Judging judging)
 {
     const fs::path path(utf8_to_wstring(archive));
+    const bool ranges = judging == kRanges;
     std::vector<KSZipDirectory> directories;
-    bool read = ranges && ReadZipDirectories(path, true, directories);
+    bool read = judging != kOpenOnly && ReadZipDirectories(path, ranges, directories);
     if (!AnyBadRecord(directories))
         mArchive.Adopt(OpenArchive(path, flags, Patches()));
     if (!mArchive) {
-        if (!ranges)
+        if (judging == kOpenOnly)
             read = ReadZipDirectories(path, false, directories);
         if (AnyBadRecord(directories))
             mArchive.Adopt(OpenArchive(path, flags, AcceptablePatches(directories)));
@@ -221,6 +228,8 @@ KSZipReader::KSZipReader(const std::string& archive, int flags, bool ranges)
                 mFlaws[i] |= kOverlaps;
             if (directory[i].badName || directory[i].badAESField)
                 mFlaws[i] |= kBadRecord;
+            if (directory[i].name.find('\0') != std::string::npos)
+                mFlaws[i] |= kZeroInName;
         }
     }
 }
