@@ -76,7 +76,8 @@ private:
     zip_file_t* mEntry;
 };
 
-// A file written by descriptor; removed again unless Keep() is called once it is complete.
+// A file written by descriptor, this user's alone while it is written; removed again unless Keep()
+// is called once it is complete.
 class KSOutputFile {
 public:
     KSOutputFile(const std::wstring& path, bool exclusive)
@@ -95,10 +96,12 @@ public:
     // Why the file could not be made (Platform.h's CreateOutputDescriptor).
     short Failure() const { return mFailure; }
     bool Write(const void* bytes, size_t count) { return WriteOutputDescriptor(mDescriptor, bytes, count); }
-    // Closes the file and keeps it; false (and the file removed) when it could not be kept.
+    // Gives the file its final mode, closes it and keeps it; false (and the file removed) when it
+    // could not be kept.
     bool Keep()
     {
-        mKept = Close();
+        const bool finished = mDescriptor < 0 || FinishOutputDescriptor(mDescriptor);
+        mKept = Close() && finished;
         if (!mKept)
             Remove();
         return mKept;

@@ -1,5 +1,6 @@
-// Output files on macOS: opened for writing only, never through a symbolic link at their name; and
-// the folders they go in.
+// Output files on macOS: opened for writing only, never through a symbolic link at their name,
+// this user's alone until they are whole; and the folders they go in.
+#include <atomic>
 #include <cerrno>
 
 #include <fcntl.h>
@@ -9,12 +10,52 @@
 #include "KSErrorCodes.h"
 #include "Platform.h"
 
+namespace {
+
+constexpr mode_t kWhileWritten = 0600;
+constexpr mode_t kFinal = 0644;
+constexpr mode_t kUnknownMask = 01000;  // no mask holds this bit
+constexpr const char* kProbeSuffix = ".mask";
+
+std::atomic<mode_t> sCreationMask{kUnknownMask};
+
+// Learns the process's file creation mask once, without changing it (which would change it for
+// the other threads meanwhile): from the mode of an empty file made beside `file` asking for every
+// permission bit, removed at once.
+void LearnCreationMask(const std::string& file)
+{
+    if (sCreationMask.load() != kUnknownMask)
+        return;
+    const std::string probe = file + kProbeSuffix;
+    const int descriptor = open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0777);
+    if (descriptor < 0)
+        return;
+    struct stat status;
+    const bool read = fstat(descriptor, &status) == 0;
+    close(descriptor);
+    unlink(probe.c_str());
+    if (read)
+        sCreationMask.store(0777 & ~(status.st_mode & 0777));
+}
+
+// Unknown, only the owner's bits are given.
+mode_t CreationMask()
+{
+    const mode_t mask = sCreationMask.load();
+    return mask == kUnknownMask ? 077 : mask;
+}
+
+}  // namespace
+
 int CreateOutputDescriptor(const std::wstring& path, bool exclusive, short& code)
 {
     const int flags = O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC | (exclusive ? O_EXCL : O_TRUNC);
-    const int descriptor = open(wstring_to_utf8(path).c_str(), flags, 0644);
-    if (descriptor >= 0)
+    const std::string native = wstring_to_utf8(path);
+    const int descriptor = open(native.c_str(), flags, kWhileWritten);
+    if (descriptor >= 0) {
+        LearnCreationMask(native);  // known before the file is whole
         return descriptor;
+    }
     if (errno == EEXIST)
         code = kserr::kFileAlreadyExists;
     else if (errno == ENAMETOOLONG)
@@ -48,6 +89,11 @@ bool WriteOutputDescriptor(int descriptor, const void* bytes, size_t count)
         count -= static_cast<size_t>(written);
     }
     return true;
+}
+
+bool FinishOutputDescriptor(int descriptor)
+{
+    return fchmod(descriptor, kFinal & ~CreationMask()) == 0;
 }
 
 bool CloseOutputDescriptor(int descriptor)

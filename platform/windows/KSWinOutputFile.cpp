@@ -1,5 +1,6 @@
 // Output files on Windows: created with read and write access, emptied when they exist, written
-// through a run-time library descriptor; and the folders they go in.
+// through a run-time library descriptor, this user's alone until they are whole; and the folders
+// they go in.
 #include "KSWindows.h"
 
 #include <fcntl.h>
@@ -10,6 +11,7 @@
 
 #include "KSErrorCodes.h"
 #include "KSWinErrors.h"
+#include "KSWinPrivateSecurity.h"
 #include "Platform.h"
 
 namespace {
@@ -53,8 +55,11 @@ short FailureOfCreation(DWORD error, const std::wstring& path)
 
 int CreateOutputDescriptor(const std::wstring& path, bool exclusive, short& code)
 {
-    HANDLE file = CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                              exclusive ? CREATE_NEW : CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    // a file made here is opened by no one else meanwhile, and lets this user alone in
+    KSPrivateSecurity security;
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE | READ_CONTROL | WRITE_DAC, 0,
+                              security.Attributes(), exclusive ? CREATE_NEW : CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
+                              nullptr);
     if (file == INVALID_HANDLE_VALUE) {
         code = FailureOfCreation(GetLastError(), path);
         return -1;
@@ -63,8 +68,26 @@ int CreateOutputDescriptor(const std::wstring& path, bool exclusive, short& code
     if (descriptor < 0) {
         CloseHandle(file);
         code = kserr::kUnknownError;
+        return descriptor;
     }
     return descriptor;
+}
+
+bool FinishOutputDescriptor(int descriptor)
+{
+    const HANDLE file = reinterpret_cast<HANDLE>(_get_osfhandle(descriptor));
+    if (file == INVALID_HANDLE_VALUE)
+        return false;
+    std::wstring path(MAX_PATH, L'\0');
+    DWORD length = GetFinalPathNameByHandleW(file, &path[0], static_cast<DWORD>(path.size()), FILE_NAME_NORMALIZED);
+    if (length >= path.size()) {
+        path.resize(length);
+        length = GetFinalPathNameByHandleW(file, &path[0], static_cast<DWORD>(path.size()), FILE_NAME_NORMALIZED);
+    }
+    if (length == 0 || length >= path.size())
+        return false;
+    path.resize(length);
+    return GiveNewFileSecurity(file, path);
 }
 
 short MakeFolder(const std::wstring& path)

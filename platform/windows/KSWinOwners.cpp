@@ -11,22 +11,6 @@ namespace {
 
 using SecurityDescriptor = std::unique_ptr<void, HLOCAL (*)(HLOCAL)>;
 
-// What the process's token says of its user (TokenUser) or of the owner of the objects it makes
-// (TokenOwner): the SID of either.
-bool TokenSid(HANDLE token, TOKEN_INFORMATION_CLASS which, std::vector<unsigned char>& information, PSID& sid)
-{
-    DWORD size = 0;
-    GetTokenInformation(token, which, nullptr, 0, &size);
-    if (size == 0)
-        return false;
-    information.resize(size);
-    if (!GetTokenInformation(token, which, information.data(), size, &size))
-        return false;
-    sid = which == TokenUser ? reinterpret_cast<TOKEN_USER*>(information.data())->User.Sid
-                             : reinterpret_cast<TOKEN_OWNER*>(information.data())->Owner;
-    return true;
-}
-
 // The owner of an open item, while `descriptor` holds it.
 PSID OwnerOf(HANDLE item, SecurityDescriptor& descriptor)
 {
@@ -40,6 +24,20 @@ PSID OwnerOf(HANDLE item, SecurityDescriptor& descriptor)
 }
 
 }  // namespace
+
+bool TokenSid(HANDLE token, TOKEN_INFORMATION_CLASS which, std::vector<unsigned char>& information, PSID& sid)
+{
+    DWORD size = 0;
+    GetTokenInformation(token, which, nullptr, 0, &size);
+    if (size == 0)
+        return false;
+    information.resize(size);
+    if (!GetTokenInformation(token, which, information.data(), size, &size))
+        return false;
+    sid = which == TokenUser ? reinterpret_cast<TOKEN_USER*>(information.data())->User.Sid
+                             : reinterpret_cast<TOKEN_OWNER*>(information.data())->Owner;
+    return true;
+}
 
 bool OwnedByThisUser(HANDLE item)
 {

@@ -1,0 +1,30 @@
+// The security of a file while it is written (this user's alone) and once it is whole (what a new
+// file of its folder gets).
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "KSWindows.h"
+
+// Security attributes whose access list lets this process's user alone in, inheriting nothing.
+// Attributes() is null when they cannot be made (the file is then made with the usual security).
+class KSPrivateSecurity {
+public:
+    KSPrivateSecurity();
+    KSPrivateSecurity(const KSPrivateSecurity&) = delete;
+    KSPrivateSecurity& operator=(const KSPrivateSecurity&) = delete;
+
+    SECURITY_ATTRIBUTES* Attributes() { return mMade ? &mAttributes : nullptr; }
+
+private:
+    std::vector<unsigned char> mUser;  // the token's user information, which holds the SID
+    std::vector<unsigned char> mList;  // the access list
+    SECURITY_DESCRIPTOR mDescriptor{};
+    SECURITY_ATTRIBUTES mAttributes{};
+    bool mMade = false;
+};
+
+// Gives the open file at `path` the access list a new file of its folder gets: what the folder
+// hands down, or else the token's default. True when it has it, or the volume keeps no security.
+bool GiveNewFileSecurity(HANDLE file, const std::wstring& path);
