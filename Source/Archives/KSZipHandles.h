@@ -80,7 +80,7 @@ private:
 // is called once it is complete.
 class KSOutputFile {
 public:
-    KSOutputFile(const std::wstring& path, bool exclusive)
+    KSOutputFile(const boost::filesystem::path& path, bool exclusive)
         : mPath(path), mDescriptor(CreateOutputDescriptor(path, exclusive, mFailure))
     {
     }
@@ -122,11 +122,11 @@ private:
         if (!mClosedOnce)
             return;
         boost::system::error_code error;
-        boost::filesystem::remove(boost::filesystem::path(mPath), error);
+        boost::filesystem::remove(mPath, error);
         mClosedOnce = false;
     }
 
-    std::wstring mPath;
+    boost::filesystem::path mPath;
     short mFailure = 0;
     int mDescriptor;
     bool mKept = false;

@@ -18,6 +18,8 @@ constexpr uint32_t kEnd64Signature = 0x06064b50;
 constexpr uint32_t kCentralSignature = 0x02014b50;
 constexpr uint32_t kLocalSignature = 0x04034b50;
 constexpr size_t kEndSize = 22, kEnd64LocatorSize = 20, kEnd64Size = 56, kCentralSize = 46, kLocalSize = 30;
+constexpr uint64_t kLongestRecord = kCentralSize + 3 * 0xffff;  // with its name, extra field and comment
+constexpr uint64_t kRecordWindow = 1 << 20;
 constexpr size_t kLongestComment = 0xffff;
 constexpr uint16_t kZip64Extra = 0x0001;
 constexpr uint16_t kAESExtra = 0x9901;
@@ -110,7 +112,7 @@ void ApplyZip64Extra(const unsigned char* extra, size_t length, uint64_t& size, 
 
 // The library's own test of a name flagged UTF-8: printable ASCII, CR, LF and tab, and sequences of
 // a lead byte and its continuation bytes.
-bool LibraryTakesAsUTF8(const std::string& name)
+bool LibraryTakesAsUTF8(std::string_view name)
 {
     const size_t length = name.size();
     for (size_t i = 0; i < length; ++i) {
@@ -155,8 +157,10 @@ bool HasSoundAESField(const unsigned char* extra, size_t length)
     return false;
 }
 
-// One record at the start of `bytes`; its size, or 0 when it is not a whole record.
-size_t ReadRecord(const unsigned char* bytes, size_t available, uint64_t at, KSCentralRecord& record)
+// One record at the start of `bytes`, its name appended to `names` and its data's start to
+// `start`; its size, or 0 when it is not a whole record.
+size_t ReadRecord(const unsigned char* bytes, size_t available, uint64_t at, KSCentralRecord& record,
+                  std::string& names, uint64_t& start)
 {
     if (available < kCentralSize || Little(bytes, 4) != kCentralSignature)
         return 0;
@@ -174,28 +178,48 @@ size_t ReadRecord(const unsigned char* bytes, size_t available, uint64_t at, KSC
     record.storedSize = Little(bytes + 20, 4);
     uint64_t size = Little(bytes + 24, 4), offset = Little(bytes + 42, 4);
     ApplyZip64Extra(extra, extraLength, size, record.storedSize, offset);
-    record.range.start = offset;
-    record.name.assign(reinterpret_cast<const char*>(bytes) + kCentralSize, nameLength);
-    record.badName = (record.flags & kUTF8Flag) && !(LibraryTakesAsUTF8(record.name) && IsValidUTF8(record.name));
+    start = offset;
+    record.nameAt = names.size();
+    record.nameLength = static_cast<uint16_t>(nameLength);
+    names.append(reinterpret_cast<const char*>(bytes) + kCentralSize, nameLength);
+    const std::string_view name(names.data() + record.nameAt, nameLength);
+    record.badName = (record.flags & kUTF8Flag) && !(LibraryTakesAsUTF8(name) && IsValidUTF8(name.data(), name.size()));
     record.badAESField = method == kAESMethod && !HasSoundAESField(extra, extraLength);
     return recordSize;
 }
 
-// The directory's records. They fill its size exactly; their number is its count, or exceeds it by
-// whole multiples of 65536 in an archive without Zip64 records.
+// The directory's records, read through a window of the archive. They fill its size exactly; their
+// number is its count, or exceeds it by whole multiples of 65536 in an archive without Zip64
+// records.
 bool ReadRecords(KSInputFileStream& in, const Directory& directory, KSZipDirectory& records)
 {
-    std::vector<unsigned char> bytes(static_cast<size_t>(directory.size));
-    if (!bytes.empty() && !ReadAt(in, directory.offset, bytes.data(), bytes.size()))
-        return false;
-    for (size_t at = 0; at < bytes.size();) {
+    // a record takes at least its fixed part, whatever the count says
+    const size_t expected = static_cast<size_t>(std::min(directory.count, directory.size / kCentralSize));
+    records.records.reserve(expected);
+    records.ranges.reserve(expected);
+    std::vector<unsigned char> window(static_cast<size_t>(std::min<uint64_t>(directory.size, kRecordWindow)));
+    uint64_t windowAt = 0, windowLength = 0;
+    for (uint64_t at = 0; at < directory.size;) {
+        const uint64_t available = directory.size - at;
+        if (at < windowAt || at - windowAt + std::min<uint64_t>(available, kLongestRecord) > windowLength) {
+            windowAt = at;
+            windowLength = std::min<uint64_t>(available, window.size());
+            if (!ReadAt(in, directory.offset + at, window.data(), static_cast<size_t>(windowLength)))
+                return false;
+        }
         KSCentralRecord record;
-        const size_t recordSize = ReadRecord(bytes.data() + at, bytes.size() - at, directory.offset + at, record);
+        uint64_t start = 0;
+        const size_t recordSize = ReadRecord(window.data() + (at - windowAt), static_cast<size_t>(windowLength - (at - windowAt)),
+                                             directory.offset + at, record, records.names, start);
         if (recordSize == 0)
             return false;
-        records.push_back(std::move(record));
+        records.records.push_back(record);
+        KSEntryRange range;
+        range.start = start;
+        records.ranges.push_back(range);
         at += recordSize;
     }
+    records.names.shrink_to_fit();
     const uint64_t read = records.size();
     return read == directory.count ||
            (!directory.zip64 && read > directory.count && (read - directory.count) % kCountWrap == 0);
@@ -251,10 +275,10 @@ void ReadRanges(KSInputFileStream& in, uint64_t limit, KSZipDirectory& records)
     std::vector<size_t> order(records.size());
     std::iota(order.begin(), order.end(), size_t(0));
     std::sort(order.begin(), order.end(),
-              [&](size_t a, size_t b) { return records[a].range.start < records[b].range.start; });
+              [&](size_t a, size_t b) { return records.ranges[a].start < records.ranges[b].start; });
     KSHeaderReader local(in);
     for (size_t i : order)
-        ReadRange(local, records[i].storedSize, limit, records[i].range);
+        ReadRange(local, records.records[i].storedSize, limit, records.ranges[i]);
 }
 
 }  // namespace
@@ -273,6 +297,8 @@ bool ReadZipDirectories(const fs::path& archive, bool ranges, std::vector<KSZipD
             continue;
         if (ranges)
             ReadRanges(in, directory.offset, records);
+        else
+            std::vector<KSEntryRange>().swap(records.ranges);
         directories.push_back(std::move(records));
     }
     return !directories.empty();
@@ -305,7 +331,7 @@ std::vector<std::pair<uint64_t, unsigned char>> AcceptablePatches(const std::vec
 {
     std::vector<std::pair<uint64_t, unsigned char>> patches;
     for (const KSZipDirectory& directory : directories) {
-        for (const KSCentralRecord& record : directory) {
+        for (const KSCentralRecord& record : directory.records) {
             if (record.badName)  // the flags' high byte, without the UTF-8 flag
                 patches.emplace_back(record.at + 9, static_cast<unsigned char>((record.flags & ~kUTF8Flag) >> 8));
             if (record.badAESField) {  // the method: 0xffff

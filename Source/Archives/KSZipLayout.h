@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <boost/filesystem/path.hpp>
@@ -20,19 +21,30 @@ struct KSEntryRange {
 // One record of a central directory.
 struct KSCentralRecord {
     uint64_t at = 0;       // where the record lies in the archive
-    std::string name;      // its bytes as stored
     uint64_t storedSize = 0;
+    size_t nameAt = 0;     // where its name (its bytes as stored) begins in its directory's names
     uint32_t crc = 0;
+    uint16_t nameLength = 0;
     uint16_t flags = 0;    // general purpose bits
     // The zip library refuses to open an archive holding such a record: a name flagged UTF-8 that
     // is not, or the AES method without a sound AES field.
     bool badName = false;
     bool badAESField = false;
-    KSEntryRange range;    // read only when asked for
 };
 
-// The records of one central directory, in order (the library's index order).
-using KSZipDirectory = std::vector<KSCentralRecord>;
+// The records of one central directory, in order (the library's index order), their names one
+// after the other, and each one's data range (read only when asked for).
+struct KSZipDirectory {
+    std::vector<KSCentralRecord> records;
+    std::string names;
+    std::vector<KSEntryRange> ranges;
+
+    size_t size() const { return records.size(); }
+    std::string_view Name(size_t index) const
+    {
+        return std::string_view(names).substr(records[index].nameAt, records[index].nameLength);
+    }
+};
 
 // Every central directory that an end record in the archive's last 64 KiB names and that can be
 // read whole (the library takes one of them); with `ranges`, each record's data range too. False

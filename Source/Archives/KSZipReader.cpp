@@ -163,11 +163,13 @@ zip_t* OpenArchive(const fs::path& path, int flags, Patches patches)
     return archive;
 }
 
-// A name as the library gives it: a zero byte in it becomes a blank.
-std::string AsLibraryName(std::string name)
+// The name the library gives for a stored one: a zero byte in it becomes a blank.
+bool SameLibraryName(std::string_view stored, const char* library)
 {
-    std::replace(name.begin(), name.end(), '\0', ' ');
-    return name;
+    for (char c : stored)
+        if (*library++ != (c == '\0' ? ' ' : c))
+            return false;
+    return *library == '\0';
 }
 
 // The directory names the entries the library opened: the same names, sizes and checksums.
@@ -177,8 +179,8 @@ bool Agrees(zip_t* archive, const KSZipDirectory& directory)
         zip_stat_t stat;
         if (zip_stat_index(archive, i, ZIP_FL_ENC_RAW, &stat) != 0 || !(stat.valid & ZIP_STAT_NAME))
             return false;
-        const KSCentralRecord& record = directory[i];
-        if (AsLibraryName(record.name) != stat.name)
+        const KSCentralRecord& record = directory.records[i];
+        if (!SameLibraryName(directory.Name(i), stat.name))
             return false;
         if (stat.comp_size != record.storedSize || stat.crc != record.crc)
             return false;
@@ -189,7 +191,7 @@ bool Agrees(zip_t* archive, const KSZipDirectory& directory)
 bool AnyBadRecord(const std::vector<KSZipDirectory>& directories)
 {
     for (const KSZipDirectory& directory : directories)
-        for (const KSCentralRecord& record : directory)
+        for (const KSCentralRecord& record : directory.records)
             if (record.badName || record.badAESField)
                 return true;
     return false;
@@ -219,16 +221,13 @@ KSZipReader::KSZipReader(const std::string& archive, int flags, Judging judging)
         if (directory.size() != mFlaws.size() || !Agrees(mArchive.get(), directory))
             continue;
         mJudged = true;
-        std::vector<KSEntryRange> entryRanges;
-        for (const KSCentralRecord& record : directory)
-            entryRanges.push_back(record.range);
-        const std::vector<bool> unsound = ranges ? UnsoundEntries(entryRanges) : std::vector<bool>(directory.size());
+        const std::vector<bool> unsound = ranges ? UnsoundEntries(directory.ranges) : std::vector<bool>(directory.size());
         for (size_t i = 0; i < directory.size(); ++i) {
             if (unsound[i])
                 mFlaws[i] |= kOverlaps;
-            if (directory[i].badName || directory[i].badAESField)
+            if (directory.records[i].badName || directory.records[i].badAESField)
                 mFlaws[i] |= kBadRecord;
-            if (directory[i].name.find('\0') != std::string::npos)
+            if (directory.Name(i).find('\0') != std::string_view::npos)
                 mFlaws[i] |= kZeroInName;
         }
     }

@@ -386,21 +386,29 @@ private:
         }
         const std::string name = stat.name;
         KS_LOG(info) << kUnzipItem << index + 1 << "]: " << name;
-        const std::string below = NameBelowDestination(name);
-        const fs::path relative = PathOfUTF8(below);
-        fs::path target = mDestination / (below.size() == name.size() ? relative : PathOfUTF8(name));
-        target.make_preferred();
         if (IsPassedOverWhenExtracting(name))
             return Ignored(name);
+        const char* flaw = FlawIn(index, name);
+        // a name that is not text loses what is not
+        const auto pathOf = [&](const std::string& text) { return flaw ? PathOfUTF8(text) : PathOfUTF8Text(text); };
+        const std::string below = NameBelowDestination(name);
+        const fs::path relative = pathOf(below);
+        fs::path target = mDestination / (below.size() == name.size() ? relative : pathOf(name));
+        target.make_preferred();
         if (!Selected(name))
             return Ignored(name, target, KSResultListHolder::kSkipped);
-        if (const char* reason = FlawIn(index, name))
-            return Refused(name, target, reason);
-        if (IsRootedName(below) || !(StaysInside(relative) || LiesInside(target, mDestination)))
-            return Refused(name, target, kLeavesDestination);
-        const KSEntryPath path = PathOf(target, relative);
+        if (flaw)
+            return Refused(name, target, flaw);
+        KSEntryPath path;
+        if (IsPlainFileName(name) && DestinationIsPlain()) {
+            path = PlainPathOf(target, name);
+        } else {
+            if (IsRootedName(below) || !(StaysInside(relative) || LiesInside(target, mDestination)))
+                return Refused(name, target, kLeavesDestination);
+            path = PathOf(target, relative);
+        }
         for (const fs::path& component : path.components)
-            if (SystemRefusesName(component.wstring()))
+            if (SystemRefusesName(component))
                 return Refused(name, target, kSystemRefuses);
         const KSEntryWay way = WayTo(path);
         if (way.throughLink)
@@ -430,6 +438,20 @@ private:
         if ((flaw & KSZipReader::kBadRecord) || !IsValidUTF8(name))
             return kBadRecord;
         return nullptr;
+    }
+
+    // The path of a plain file name below a plain destination: as named.
+    KSEntryPath PlainPathOf(const fs::path& target, const std::string& name) const
+    {
+        KSEntryPath path;
+        path.written = target;
+        path.base = mDestination;
+        for (size_t start = 0; start <= name.size();) {
+            const size_t end = std::min(name.find('/', start), name.size());
+            path.components.push_back(PathOfUTF8Text(name.substr(start, end - start)));
+            start = end + 1;
+        }
+        return path;
     }
 
     // The path the entry takes: as named below a plain destination when the name is plain, its
@@ -488,7 +510,7 @@ private:
         for (; way.firstMissing < path.components.size(); ++way.firstMissing) {
             walked /= path.components[way.firstMissing];
             const bool last = way.firstMissing + 1 == path.components.size();
-            way.item = last ? GetLinkStatus(walked.wstring()) : StatusOf(walked);
+            way.item = last ? GetLinkStatus(walked) : StatusOf(walked);
             if (way.item == KSLinkStatus::Link) {
                 way.throughLink = true;
                 return way;
@@ -533,7 +555,7 @@ private:
     {
         if (mFolders.count(path.native()))
             return KSLinkStatus::Folder;
-        const KSLinkStatus status = GetLinkStatus(path.wstring());
+        const KSLinkStatus status = GetLinkStatus(path);
         if (status == KSLinkStatus::Folder)
             mFolders.insert(path.native());
         return status;
@@ -571,7 +593,7 @@ private:
             folder /= path.components[i];
             if (i < from)
                 continue;
-            const short answer = MakeFolder(folder.wstring());
+            const short answer = MakeFolder(folder);
             if (answer == kserr::kFileAlreadyExists && fs::is_directory(folder, error))
                 continue;  // made meanwhile
             if (answer != 0)
@@ -626,8 +648,8 @@ private:
         fs::path beside;
         std::optional<KSOutputFile> file;
         for (int tries = 0; tries < kNamesTried && (!file || file->Failure() == kserr::kFileAlreadyExists); ++tries) {
-            beside = written.parent_path() / KSTemporaryName();
-            file.emplace(beside.wstring(), true);
+            beside = written.parent_path() / KSTemporaryNamePath();
+            file.emplace(beside, true);
         }
         if (!*file) {
             if (file->Failure() == kserr::kIncorrectPath)
@@ -653,7 +675,7 @@ private:
         if (ProgressStepCancelled())
             return KSEntryEnd::Cancel;
         // a file written here: its host path text needs no look at it
-        const std::wstring reference = GetWalkedPathAsFileRef(target.wstring(), false);
+        const std::wstring reference = GetWalkedPathAsFileRef(WideTextOfPath(target), false);
         if (conflict == Conflict::Replace)
             KSResultListHolder::Instance().AddReference(reference, KSResultListHolder::kReplaced);
         KSResultListHolder::Instance().AddReference(reference, KSResultListHolder::kProcessed);

@@ -1,7 +1,6 @@
 #include "KSTemporaryNames.h"
 
 #include <chrono>
-#include <cstdio>
 #include <cwctype>
 #include <random>
 
@@ -21,15 +20,34 @@ std::wstring Widened(const char* text)
     return std::wstring(text, text + std::char_traits<char>::length(text));
 }
 
+// A fresh name in ASCII.
+std::string FreshName()
+{
+    thread_local std::mt19937_64 random(std::random_device{}() ^
+                                        static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
+    static const char kHex[] = "0123456789abcdef";
+    uint64_t number = random();
+    char digits[kDigits];
+    for (size_t i = kDigits; i > 0; --i, number >>= 4)
+        digits[i - 1] = kHex[number & 0xf];
+    std::string name = kKSTemporaryPrefix;
+    name.append(digits, kDigits);
+    name += kKSTemporarySuffix;
+    return name;
+}
+
 }  // namespace
 
 std::wstring KSTemporaryName()
 {
-    thread_local std::mt19937_64 random(std::random_device{}() ^
-                                        static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
-    wchar_t digits[kDigits + 1];
-    std::swprintf(digits, kDigits + 1, L"%016llx", static_cast<unsigned long long>(random()));
-    return Widened(kKSTemporaryPrefix) + digits + Widened(kKSTemporarySuffix);
+    const std::string name = FreshName();
+    return std::wstring(name.begin(), name.end());
+}
+
+fs::path KSTemporaryNamePath()
+{
+    const std::string name = FreshName();
+    return fs::path::string_type(name.begin(), name.end());
 }
 
 fs::path KSTemporaryPathBeside(const fs::path& item)

@@ -47,13 +47,12 @@ mode_t CreationMask()
 
 }  // namespace
 
-int CreateOutputDescriptor(const std::wstring& path, bool exclusive, short& code)
+int CreateOutputDescriptor(const boost::filesystem::path& path, bool exclusive, short& code)
 {
     const int flags = O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC | (exclusive ? O_EXCL : O_TRUNC);
-    const std::string native = wstring_to_utf8(path);
-    const int descriptor = open(native.c_str(), flags, kWhileWritten);
+    const int descriptor = open(path.c_str(), flags, kWhileWritten);
     if (descriptor >= 0) {
-        LearnCreationMask(native);  // known before the file is whole
+        LearnCreationMask(path.native());  // known before the file is whole
         return descriptor;
     }
     if (errno == EEXIST)
@@ -65,9 +64,9 @@ int CreateOutputDescriptor(const std::wstring& path, bool exclusive, short& code
     return -1;
 }
 
-short MakeFolder(const std::wstring& path)
+short MakeFolder(const boost::filesystem::path& path)
 {
-    if (mkdir(wstring_to_utf8(path).c_str(), 0777) == 0)
+    if (mkdir(path.c_str(), 0777) == 0)
         return 0;
     if (errno == EEXIST)
         return kserr::kFileAlreadyExists;

@@ -53,7 +53,7 @@ short FailureOfCreation(DWORD error, const std::wstring& path)
 
 }  // namespace
 
-int CreateOutputDescriptor(const std::wstring& path, bool exclusive, short& code)
+int CreateOutputDescriptor(const boost::filesystem::path& path, bool exclusive, short& code)
 {
     // a file made here is opened by no one else meanwhile, and lets this user alone in
     KSPrivateSecurity security;
@@ -61,7 +61,7 @@ int CreateOutputDescriptor(const std::wstring& path, bool exclusive, short& code
                               security.Attributes(), exclusive ? CREATE_NEW : CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
                               nullptr);
     if (file == INVALID_HANDLE_VALUE) {
-        code = FailureOfCreation(GetLastError(), path);
+        code = FailureOfCreation(GetLastError(), path.native());
         return -1;
     }
     const int descriptor = _open_osfhandle(reinterpret_cast<intptr_t>(file), _O_BINARY);
@@ -90,11 +90,11 @@ bool FinishOutputDescriptor(int descriptor)
     return GiveNewFileSecurity(file, path);
 }
 
-short MakeFolder(const std::wstring& path)
+short MakeFolder(const boost::filesystem::path& path)
 {
     if (CreateDirectoryW(path.c_str(), nullptr))
         return 0;
-    return FailureOfCreation(GetLastError(), path);
+    return FailureOfCreation(GetLastError(), path.native());
 }
 
 bool WriteOutputDescriptor(int descriptor, const void* bytes, size_t count)
