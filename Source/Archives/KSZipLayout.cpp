@@ -43,13 +43,7 @@ bool ReadAt(KSInputFileStream& in, uint64_t offset, unsigned char* bytes, size_t
     return in.gcount() == static_cast<std::streamsize>(count);
 }
 
-// Where a central directory lies and how many records it holds.
-struct Directory {
-    uint64_t offset = 0;
-    uint64_t size = 0;
-    uint64_t count = 0;
-    bool zip64 = false;
-};
+using Directory = KSZipDirectories::Place;
 
 enum class Zip64End { None, Read, Unreadable };
 
@@ -157,10 +151,8 @@ bool HasSoundAESField(const unsigned char* extra, size_t length)
     return false;
 }
 
-// One record at the start of `bytes`, its name appended to `names` and its data's start to
-// `start`; its size, or 0 when it is not a whole record.
-size_t ReadRecord(const unsigned char* bytes, size_t available, uint64_t at, KSCentralRecord& record,
-                  std::string& names, uint64_t& start)
+// One record at the start of `bytes`; its size, or 0 when it is not a whole record.
+size_t ReadRecord(const unsigned char* bytes, size_t available, uint64_t at, KSCentralRecord& record)
 {
     if (available < kCentralSize || Little(bytes, 4) != kCentralSignature)
         return 0;
@@ -178,51 +170,12 @@ size_t ReadRecord(const unsigned char* bytes, size_t available, uint64_t at, KSC
     record.storedSize = Little(bytes + 20, 4);
     uint64_t size = Little(bytes + 24, 4), offset = Little(bytes + 42, 4);
     ApplyZip64Extra(extra, extraLength, size, record.storedSize, offset);
-    start = offset;
-    record.nameAt = names.size();
-    record.nameLength = static_cast<uint16_t>(nameLength);
-    names.append(reinterpret_cast<const char*>(bytes) + kCentralSize, nameLength);
-    const std::string_view name(names.data() + record.nameAt, nameLength);
+    record.localHeader = offset;
+    record.name = std::string_view(reinterpret_cast<const char*>(bytes) + kCentralSize, nameLength);
+    const std::string_view& name = record.name;
     record.badName = (record.flags & kUTF8Flag) && !(LibraryTakesAsUTF8(name) && IsValidUTF8(name.data(), name.size()));
     record.badAESField = method == kAESMethod && !HasSoundAESField(extra, extraLength);
     return recordSize;
-}
-
-// The directory's records, read through a window of the archive. They fill its size exactly; their
-// number is its count, or exceeds it by whole multiples of 65536 in an archive without Zip64
-// records.
-bool ReadRecords(KSInputFileStream& in, const Directory& directory, KSZipDirectory& records)
-{
-    // a record takes at least its fixed part, whatever the count says
-    const size_t expected = static_cast<size_t>(std::min(directory.count, directory.size / kCentralSize));
-    records.records.reserve(expected);
-    records.ranges.reserve(expected);
-    std::vector<unsigned char> window(static_cast<size_t>(std::min<uint64_t>(directory.size, kRecordWindow)));
-    uint64_t windowAt = 0, windowLength = 0;
-    for (uint64_t at = 0; at < directory.size;) {
-        const uint64_t available = directory.size - at;
-        if (at < windowAt || at - windowAt + std::min<uint64_t>(available, kLongestRecord) > windowLength) {
-            windowAt = at;
-            windowLength = std::min<uint64_t>(available, window.size());
-            if (!ReadAt(in, directory.offset + at, window.data(), static_cast<size_t>(windowLength)))
-                return false;
-        }
-        KSCentralRecord record;
-        uint64_t start = 0;
-        const size_t recordSize = ReadRecord(window.data() + (at - windowAt), static_cast<size_t>(windowLength - (at - windowAt)),
-                                             directory.offset + at, record, records.names, start);
-        if (recordSize == 0)
-            return false;
-        records.records.push_back(record);
-        KSEntryRange range;
-        range.start = start;
-        records.ranges.push_back(range);
-        at += recordSize;
-    }
-    records.names.shrink_to_fit();
-    const uint64_t read = records.size();
-    return read == directory.count ||
-           (!directory.zip64 && read > directory.count && (read - directory.count) % kCountWrap == 0);
 }
 
 // Local headers read in the order of their offsets, through a window of the archive.
@@ -270,38 +223,51 @@ void ReadRange(KSHeaderReader& local, uint64_t storedSize, uint64_t limit, KSEnt
     range.outside = range.end < dataStart || range.end > limit;
 }
 
-void ReadRanges(KSInputFileStream& in, uint64_t limit, KSZipDirectory& records)
-{
-    std::vector<size_t> order(records.size());
-    std::iota(order.begin(), order.end(), size_t(0));
-    std::sort(order.begin(), order.end(),
-              [&](size_t a, size_t b) { return records.ranges[a].start < records.ranges[b].start; });
-    KSHeaderReader local(in);
-    for (size_t i : order)
-        ReadRange(local, records.records[i].storedSize, limit, records.ranges[i]);
-}
-
 }  // namespace
 
-bool ReadZipDirectories(const fs::path& archive, bool ranges, std::vector<KSZipDirectory>& directories)
+KSZipDirectories::KSZipDirectories(const fs::path& archive) : mIn(archive, std::ios::binary)
 {
     boost::system::error_code error;
     const uint64_t fileSize = fs::file_size(archive, error);
-    KSInputFileStream in(archive, std::ios::binary);
-    std::vector<Directory> found;
-    if (error || !in || !FindDirectories(in, fileSize, found))
-        return false;
-    for (const Directory& directory : found) {
-        KSZipDirectory records;
-        if (!ReadRecords(in, directory, records))
-            continue;
-        if (ranges)
-            ReadRanges(in, directory.offset, records);
-        else
-            std::vector<KSEntryRange>().swap(records.ranges);
-        directories.push_back(std::move(records));
+    if (error || !mIn || !FindDirectories(mIn, fileSize, mFound))
+        mFound.clear();
+}
+
+// Read through a window of the archive.
+bool KSZipDirectories::Read(size_t which, const std::function<bool(const KSCentralRecord&)>& take)
+{
+    const Directory& directory = mFound[which];
+    std::vector<unsigned char> window(static_cast<size_t>(std::min<uint64_t>(directory.size, kRecordWindow)));
+    uint64_t windowAt = 0, windowLength = 0, read = 0;
+    for (uint64_t at = 0; at < directory.size; ++read) {
+        const uint64_t available = directory.size - at;
+        if (at < windowAt || at - windowAt + std::min<uint64_t>(available, kLongestRecord) > windowLength) {
+            windowAt = at;
+            windowLength = std::min<uint64_t>(available, window.size());
+            if (!ReadAt(mIn, directory.offset + at, window.data(), static_cast<size_t>(windowLength)))
+                return false;
+        }
+        KSCentralRecord record;
+        const size_t recordSize = ReadRecord(window.data() + (at - windowAt),
+                                             static_cast<size_t>(windowLength - (at - windowAt)), directory.offset + at,
+                                             record);
+        if (recordSize == 0 || !take(record))
+            return false;
+        at += recordSize;
     }
-    return !directories.empty();
+    return read == directory.count ||
+           (!directory.zip64 && read > directory.count && (read - directory.count) % kCountWrap == 0);
+}
+
+void KSZipDirectories::ReadRanges(size_t which, const std::vector<uint64_t>& storedSizes,
+                                  std::vector<KSEntryRange>& ranges)
+{
+    std::vector<size_t> order(ranges.size());
+    std::iota(order.begin(), order.end(), size_t(0));
+    std::sort(order.begin(), order.end(), [&](size_t a, size_t b) { return ranges[a].start < ranges[b].start; });
+    KSHeaderReader local(mIn);
+    for (size_t i : order)
+        ReadRange(local, storedSizes[i], mFound[which].offset, ranges[i]);
 }
 
 std::vector<bool> UnsoundEntries(const std::vector<KSEntryRange>& ranges)
@@ -327,22 +293,12 @@ std::vector<bool> UnsoundEntries(const std::vector<KSEntryRange>& ranges)
     return unsound;
 }
 
-std::vector<std::pair<uint64_t, unsigned char>> AcceptablePatches(const std::vector<KSZipDirectory>& directories)
+void AddAcceptablePatches(const KSCentralRecord& record, std::vector<std::pair<uint64_t, unsigned char>>& patches)
 {
-    std::vector<std::pair<uint64_t, unsigned char>> patches;
-    for (const KSZipDirectory& directory : directories) {
-        for (const KSCentralRecord& record : directory.records) {
-            if (record.badName)  // the flags' high byte, without the UTF-8 flag
-                patches.emplace_back(record.at + 9, static_cast<unsigned char>((record.flags & ~kUTF8Flag) >> 8));
-            if (record.badAESField) {  // the method: 0xffff
-                patches.emplace_back(record.at + 10, 0xff);
-                patches.emplace_back(record.at + 11, 0xff);
-            }
-        }
+    if (record.badName)  // the flags' high byte, without the UTF-8 flag
+        patches.emplace_back(record.at + 9, static_cast<unsigned char>((record.flags & ~kUTF8Flag) >> 8));
+    if (record.badAESField) {  // the method: 0xffff
+        patches.emplace_back(record.at + 10, 0xff);
+        patches.emplace_back(record.at + 11, 0xff);
     }
-    std::sort(patches.begin(), patches.end());
-    patches.erase(std::unique(patches.begin(), patches.end(),
-                              [](const auto& a, const auto& b) { return a.first == b.first; }),
-                  patches.end());
-    return patches;
 }

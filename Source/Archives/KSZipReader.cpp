@@ -172,29 +172,30 @@ bool SameLibraryName(std::string_view stored, const char* library)
     return *library == '\0';
 }
 
-// The directory names the entries the library opened: the same names, sizes and checksums.
-bool Agrees(zip_t* archive, const KSZipDirectory& directory)
+// The record names the entry the library opened at `index`: the same name, size and checksum.
+bool Agrees(zip_t* archive, zip_uint64_t index, const KSCentralRecord& record)
 {
-    for (size_t i = 0; i < directory.size(); ++i) {
-        zip_stat_t stat;
-        if (zip_stat_index(archive, i, ZIP_FL_ENC_RAW, &stat) != 0 || !(stat.valid & ZIP_STAT_NAME))
-            return false;
-        const KSCentralRecord& record = directory.records[i];
-        if (!SameLibraryName(directory.Name(i), stat.name))
-            return false;
-        if (stat.comp_size != record.storedSize || stat.crc != record.crc)
-            return false;
-    }
-    return true;
+    zip_stat_t stat;
+    if (zip_stat_index(archive, index, ZIP_FL_ENC_RAW, &stat) != 0 || !(stat.valid & ZIP_STAT_NAME))
+        return false;
+    return SameLibraryName(record.name, stat.name) && stat.comp_size == record.storedSize && stat.crc == record.crc;
 }
 
-bool AnyBadRecord(const std::vector<KSZipDirectory>& directories)
+// Where the records the library refuses must change for it to open the archive, in the order of
+// the offsets.
+Patches AcceptablePatches(KSZipDirectories& directories)
 {
-    for (const KSZipDirectory& directory : directories)
-        for (const KSCentralRecord& record : directory.records)
-            if (record.badName || record.badAESField)
-                return true;
-    return false;
+    Patches patches;
+    for (size_t which = 0; which < directories.Count(); ++which)
+        directories.Read(which, [&](const KSCentralRecord& record) {
+            AddAcceptablePatches(record, patches);
+            return true;
+        });
+    std::sort(patches.begin(), patches.end());
+    patches.erase(std::unique(patches.begin(), patches.end(),
+                              [](const auto& a, const auto& b) { return a.first == b.first; }),
+                  patches.end());
+    return patches;
 }
 
 }  // namespace
@@ -202,33 +203,61 @@ bool AnyBadRecord(const std::vector<KSZipDirectory>& directories)
 KSZipReader::KSZipReader(const std::string& archive, int flags, Judging judging)
 {
     const fs::path path(utf8_to_wstring(archive));
-    const bool ranges = judging == kRanges;
-    std::vector<KSZipDirectory> directories;
-    bool read = judging != kOpenOnly && ReadZipDirectories(path, ranges, directories);
-    if (!AnyBadRecord(directories))
-        mArchive.Adopt(OpenArchive(path, flags, Patches()));
-    if (!mArchive) {
-        if (judging == kOpenOnly)
-            read = ReadZipDirectories(path, false, directories);
-        if (AnyBadRecord(directories))
-            mArchive.Adopt(OpenArchive(path, flags, AcceptablePatches(directories)));
-    }
-    if (!mArchive || !read)
+    mArchive.Adopt(OpenArchive(path, flags, Patches()));
+    if (mArchive && judging == kOpenOnly)
         return;
+    KSZipDirectories directories(path);
+    if (!mArchive) {
+        const Patches patches = AcceptablePatches(directories);
+        if (patches.empty())
+            return;
+        mArchive.Adopt(OpenArchive(path, flags, patches));
+        if (!mArchive)
+            return;
+    }
     const zip_int64_t count = zip_get_num_entries(mArchive.get(), 0);
     mFlaws.assign(static_cast<size_t>(std::max<zip_int64_t>(count, 0)), kSound);
-    for (const KSZipDirectory& directory : directories) {
-        if (directory.size() != mFlaws.size() || !Agrees(mArchive.get(), directory))
-            continue;
-        mJudged = true;
-        const std::vector<bool> unsound = ranges ? UnsoundEntries(directory.ranges) : std::vector<bool>(directory.size());
-        for (size_t i = 0; i < directory.size(); ++i) {
-            if (unsound[i])
-                mFlaws[i] |= kOverlaps;
-            if (directory.records[i].badName || directory.records[i].badAESField)
-                mFlaws[i] |= kBadRecord;
-            if (directory.Name(i).find('\0') != std::string_view::npos)
-                mFlaws[i] |= kZeroInName;
-        }
+    for (size_t which = 0; which < directories.Count(); ++which)
+        Judge(directories, which, judging == kRanges);
+}
+
+// Each record of the directory is compared with the library's entry of its index as it is read;
+// only a directory that agrees throughout flags the entries.
+void KSZipReader::Judge(KSZipDirectories& directories, size_t which, bool ranges)
+{
+    std::vector<uint8_t> flaws;
+    std::vector<KSEntryRange> entryRanges;
+    std::vector<uint64_t> storedSizes;
+    flaws.reserve(mFlaws.size());
+    if (ranges) {
+        entryRanges.reserve(mFlaws.size());
+        storedSizes.reserve(mFlaws.size());
     }
+    const bool read = directories.Read(which, [&](const KSCentralRecord& record) {
+        if (flaws.size() >= mFlaws.size() || !Agrees(mArchive.get(), flaws.size(), record))
+            return false;
+        uint8_t flaw = record.badName || record.badAESField ? kBadRecord : kSound;
+        if (record.name.find('\0') != std::string_view::npos)
+            flaw |= kZeroInName;
+        flaws.push_back(flaw);
+        if (ranges) {
+            KSEntryRange range;
+            range.start = record.localHeader;
+            entryRanges.push_back(range);
+            storedSizes.push_back(record.storedSize);
+        }
+        return true;
+    });
+    if (!read || flaws.size() != mFlaws.size())
+        return;
+    mJudged = true;
+    if (ranges) {
+        directories.ReadRanges(which, storedSizes, entryRanges);
+        const std::vector<bool> unsound = UnsoundEntries(entryRanges);
+        for (size_t i = 0; i < unsound.size(); ++i)
+            if (unsound[i])
+                flaws[i] |= kOverlaps;
+    }
+    for (size_t i = 0; i < flaws.size(); ++i)
+        mFlaws[i] |= flaws[i];
 }

@@ -9,6 +9,8 @@
 
 #include "KSZipHandles.h"
 
+class KSZipDirectories;
+
 class KSZipReader {
 public:
     enum Flaw : uint8_t {
@@ -42,6 +44,8 @@ public:
     bool Close() { return mArchive.Close(); }
 
 private:
+    void Judge(KSZipDirectories& directories, size_t which, bool ranges);
+
     KSZipArchive mArchive;
     std::vector<uint8_t> mFlaws;
     bool mJudged = false;
