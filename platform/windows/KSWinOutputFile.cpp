@@ -56,7 +56,7 @@ short FailureOfCreation(DWORD error, const std::wstring& path)
 int CreateOutputDescriptor(const boost::filesystem::path& path, bool exclusive, short& code)
 {
     // a file made here is opened by no one else meanwhile, and lets this user alone in
-    KSPrivateSecurity security;
+    KSPrivateSecurity security(ParentFolderText(path.native()));
     HANDLE file = CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE | READ_CONTROL | WRITE_DAC, 0,
                               security.Attributes(), exclusive ? CREATE_NEW : CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
                               nullptr);

@@ -13,13 +13,6 @@ GENERIC_MAPPING FileMapping()
     return {FILE_GENERIC_READ, FILE_GENERIC_WRITE, FILE_GENERIC_EXECUTE, FILE_ALL_ACCESS};
 }
 
-// The folder holding `path`; empty when it names none.
-std::wstring FolderOf(const std::wstring& path)
-{
-    const size_t last = path.find_last_of(L"\\/");
-    return last == std::wstring::npos ? std::wstring() : path.substr(0, last);
-}
-
 // Owns a descriptor made by CreatePrivateObjectSecurityEx.
 class KSPrivateObjectSecurity {
 public:
@@ -38,10 +31,42 @@ private:
     PSECURITY_DESCRIPTOR mDescriptor = nullptr;
 };
 
+// The security a new file of `folder` gets; false when it holds no access list (the volume keeps
+// none for it).
+bool NewFileSecurity(const std::wstring& folder, KSPrivateObjectSecurity& made, ACL*& list)
+{
+    PSECURITY_DESCRIPTOR folderHeld = nullptr;
+    if (folder.empty() || GetNamedSecurityInfoW(folder.c_str(), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr,
+                                                nullptr, nullptr, nullptr, &folderHeld) != ERROR_SUCCESS)
+        folderHeld = nullptr;  // the token's default then
+    HANDLE opened = nullptr;
+    OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &opened);
+    KSWinHandle token(opened);
+    GENERIC_MAPPING mapping = FileMapping();
+    const BOOL computed = CreatePrivateObjectSecurityEx(
+        folderHeld, nullptr, made.Out(), nullptr, FALSE, SEF_DACL_AUTO_INHERIT | SEF_AVOID_OWNER_CHECK |
+        SEF_AVOID_PRIVILEGE_CHECK, token.IsOpen() ? token.Get() : nullptr, &mapping);
+    if (folderHeld)
+        LocalFree(folderHeld);
+    BOOL present = FALSE, defaulted = FALSE;
+    list = nullptr;
+    return computed && GetSecurityDescriptorDacl(made.Get(), &present, &list, &defaulted) && present && list;
+}
+
 }  // namespace
 
-KSPrivateSecurity::KSPrivateSecurity()
+std::wstring ParentFolderText(const std::wstring& path)
 {
+    const size_t last = path.find_last_of(L"\\/");
+    return last == std::wstring::npos ? std::wstring() : path.substr(0, last);
+}
+
+KSPrivateSecurity::KSPrivateSecurity(const std::wstring& folder)
+{
+    KSPrivateObjectSecurity made;
+    ACL* finalList = nullptr;
+    if (!NewFileSecurity(folder, made, finalList))
+        return;
     HANDLE opened = nullptr;
     OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &opened);
     KSWinHandle token(opened);
@@ -65,28 +90,20 @@ KSPrivateSecurity::KSPrivateSecurity()
 
 bool GiveNewFileSecurity(HANDLE file, const std::wstring& path)
 {
-    // what the folder hands down; when it cannot be read, the token's default
-    PSECURITY_DESCRIPTOR folderHeld = nullptr;
-    const std::wstring folder = FolderOf(path);
-    if (folder.empty() || GetNamedSecurityInfoW(folder.c_str(), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr,
-                                                nullptr, nullptr, nullptr, &folderHeld) != ERROR_SUCCESS)
-        folderHeld = nullptr;
-    HANDLE opened = nullptr;
-    OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &opened);
-    KSWinHandle token(opened);
-    GENERIC_MAPPING mapping = FileMapping();
-    KSPrivateObjectSecurity made;
-    const BOOL computed = CreatePrivateObjectSecurityEx(
-        folderHeld, nullptr, made.Out(), nullptr, FALSE, SEF_DACL_AUTO_INHERIT | SEF_AVOID_OWNER_CHECK |
-        SEF_AVOID_PRIVILEGE_CHECK, token.IsOpen() ? token.Get() : nullptr, &mapping);
-    if (folderHeld)
-        LocalFree(folderHeld);
-    BOOL present = FALSE, defaulted = FALSE;
-    ACL* list = nullptr;
-    if (!computed || !GetSecurityDescriptorDacl(made.Get(), &present, &list, &defaulted) || !present)
+    PSECURITY_DESCRIPTOR held = nullptr;
+    if (GetSecurityInfo(file, SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr, nullptr, nullptr, nullptr, &held) !=
+        ERROR_SUCCESS)
         return false;
-    const DWORD answer = SetSecurityInfo(file, SE_FILE_OBJECT,
-                                         DACL_SECURITY_INFORMATION | UNPROTECTED_DACL_SECURITY_INFORMATION, nullptr,
-                                         nullptr, list, nullptr);
-    return answer == ERROR_SUCCESS || answer == ERROR_NOT_SUPPORTED || answer == ERROR_INVALID_FUNCTION;
+    SECURITY_DESCRIPTOR_CONTROL control = 0;
+    DWORD revision = 0;
+    const bool privateOne = GetSecurityDescriptorControl(held, &control, &revision) && (control & SE_DACL_PROTECTED);
+    LocalFree(held);
+    if (!privateOne)
+        return true;  // made with the usual security
+    KSPrivateObjectSecurity made;
+    ACL* list = nullptr;
+    if (!NewFileSecurity(ParentFolderText(path), made, list))
+        return false;
+    return SetSecurityInfo(file, SE_FILE_OBJECT, DACL_SECURITY_INFORMATION | UNPROTECTED_DACL_SECURITY_INFORMATION,
+                           nullptr, nullptr, list, nullptr) == ERROR_SUCCESS;
 }

@@ -7,11 +7,12 @@
 
 #include "KSWindows.h"
 
-// Security attributes whose access list lets this process's user alone in, inheriting nothing.
-// Attributes() is null when they cannot be made (the file is then made with the usual security).
+// Security attributes whose access list lets this process's user alone in, inheriting nothing,
+// for a new file of `folder`. Attributes() is null where the volume keeps no access list for a new
+// file or they cannot be made: the file is then made with the usual security.
 class KSPrivateSecurity {
 public:
-    KSPrivateSecurity();
+    explicit KSPrivateSecurity(const std::wstring& folder);
     KSPrivateSecurity(const KSPrivateSecurity&) = delete;
     KSPrivateSecurity& operator=(const KSPrivateSecurity&) = delete;
 
@@ -25,6 +26,10 @@ private:
     bool mMade = false;
 };
 
-// Gives the open file at `path` the access list a new file of its folder gets: what the folder
-// hands down, or else the token's default. True when it has it, or the volume keeps no security.
+// The folder holding `path`; empty when it names none.
+std::wstring ParentFolderText(const std::wstring& path);
+
+// Gives the open file at `path`, when it was made with the private security above, the access list
+// a new file of its folder gets: what the folder hands down, or else the token's default. True
+// when it has it.
 bool GiveNewFileSecurity(HANDLE file, const std::wstring& path);
