@@ -51,6 +51,23 @@ bool IsPassedOverWhenExtracting(const std::string& name)
                        [&](const char* member) { return name.find(member) != std::string::npos; });
 }
 
+bool IsPlainFileName(const std::string& name)
+{
+    size_t start = 0;
+    for (size_t end = 0; end <= name.size(); ++end) {
+        const char c = end < name.size() ? name[end] : '/';
+        if (c == '\\' || c == ':')
+            return false;
+        if (c != '/')
+            continue;
+        const size_t length = end - start;
+        if (length == 0 || (length <= 2 && name.compare(start, length, std::string(length, '.')) == 0))
+            return false;
+        start = end + 1;
+    }
+    return true;
+}
+
 std::string NameBelowDestination(const std::string& name)
 {
     return name.substr(std::min(name.find_first_not_of('/'), name.size()));

@@ -17,6 +17,11 @@ bool IsPassedOverWhenAdding(const boost::filesystem::path& file);
 // An entry left out when extracting: its name holds "__MACOSX/", ".DS_Store" or "._.DS_Store".
 bool IsPassedOverWhenExtracting(const std::string& name);
 
+// A file entry's name of components joined by single "/" that every build reads alike: none empty,
+// "." or "..", no backslash or colon, not beginning or ending with "/". It stays inside the
+// destination, below it component by component.
+bool IsPlainFileName(const std::string& name);
+
 // The name without the "/" it begins with: such a name is written below the destination.
 std::string NameBelowDestination(const std::string& name);
 // The name roots itself where a leading "/" is taken off: it begins with a backslash or a drive

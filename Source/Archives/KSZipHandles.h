@@ -76,10 +76,11 @@ private:
     zip_file_t* mEntry;
 };
 
-// A file written by descriptor; removed again unless Keep() is called once it is complete.
+// A file written by descriptor, this user's alone while it is written; removed again unless Keep()
+// is called once it is complete.
 class KSOutputFile {
 public:
-    KSOutputFile(const std::wstring& path, bool exclusive)
+    KSOutputFile(const boost::filesystem::path& path, bool exclusive)
         : mPath(path), mDescriptor(CreateOutputDescriptor(path, exclusive, mFailure))
     {
     }
@@ -95,10 +96,12 @@ public:
     // Why the file could not be made (Platform.h's CreateOutputDescriptor).
     short Failure() const { return mFailure; }
     bool Write(const void* bytes, size_t count) { return WriteOutputDescriptor(mDescriptor, bytes, count); }
-    // Closes the file and keeps it; false (and the file removed) when it could not be kept.
+    // Gives the file its final mode, closes it and keeps it; false (and the file removed) when it
+    // could not be kept.
     bool Keep()
     {
-        mKept = Close();
+        const bool finished = mDescriptor < 0 || FinishOutputDescriptor(mDescriptor);
+        mKept = Close() && finished;
         if (!mKept)
             Remove();
         return mKept;
@@ -119,11 +122,11 @@ private:
         if (!mClosedOnce)
             return;
         boost::system::error_code error;
-        boost::filesystem::remove(boost::filesystem::path(mPath), error);
+        boost::filesystem::remove(mPath, error);
         mClosedOnce = false;
     }
 
-    std::wstring mPath;
+    boost::filesystem::path mPath;
     short mFailure = 0;
     int mDescriptor;
     bool mKept = false;

@@ -18,6 +18,8 @@ constexpr uint32_t kEnd64Signature = 0x06064b50;
 constexpr uint32_t kCentralSignature = 0x02014b50;
 constexpr uint32_t kLocalSignature = 0x04034b50;
 constexpr size_t kEndSize = 22, kEnd64LocatorSize = 20, kEnd64Size = 56, kCentralSize = 46, kLocalSize = 30;
+constexpr uint64_t kLongestRecord = kCentralSize + 3 * 0xffff;  // with its name, extra field and comment
+constexpr uint64_t kRecordWindow = 1 << 20;
 constexpr size_t kLongestComment = 0xffff;
 constexpr uint16_t kZip64Extra = 0x0001;
 constexpr uint16_t kAESExtra = 0x9901;
@@ -41,13 +43,7 @@ bool ReadAt(KSInputFileStream& in, uint64_t offset, unsigned char* bytes, size_t
     return in.gcount() == static_cast<std::streamsize>(count);
 }
 
-// Where a central directory lies and how many records it holds.
-struct Directory {
-    uint64_t offset = 0;
-    uint64_t size = 0;
-    uint64_t count = 0;
-    bool zip64 = false;
-};
+using Directory = KSZipDirectories::Place;
 
 enum class Zip64End { None, Read, Unreadable };
 
@@ -110,7 +106,7 @@ void ApplyZip64Extra(const unsigned char* extra, size_t length, uint64_t& size, 
 
 // The library's own test of a name flagged UTF-8: printable ASCII, CR, LF and tab, and sequences of
 // a lead byte and its continuation bytes.
-bool LibraryTakesAsUTF8(const std::string& name)
+bool LibraryTakesAsUTF8(std::string_view name)
 {
     const size_t length = name.size();
     for (size_t i = 0; i < length; ++i) {
@@ -174,31 +170,12 @@ size_t ReadRecord(const unsigned char* bytes, size_t available, uint64_t at, KSC
     record.storedSize = Little(bytes + 20, 4);
     uint64_t size = Little(bytes + 24, 4), offset = Little(bytes + 42, 4);
     ApplyZip64Extra(extra, extraLength, size, record.storedSize, offset);
-    record.range.start = offset;
-    record.name.assign(reinterpret_cast<const char*>(bytes) + kCentralSize, nameLength);
-    record.badName = (record.flags & kUTF8Flag) && !(LibraryTakesAsUTF8(record.name) && IsValidUTF8(record.name));
+    record.localHeader = offset;
+    record.name = std::string_view(reinterpret_cast<const char*>(bytes) + kCentralSize, nameLength);
+    const std::string_view& name = record.name;
+    record.badName = (record.flags & kUTF8Flag) && !(LibraryTakesAsUTF8(name) && IsValidUTF8(name.data(), name.size()));
     record.badAESField = method == kAESMethod && !HasSoundAESField(extra, extraLength);
     return recordSize;
-}
-
-// The directory's records. They fill its size exactly; their number is its count, or exceeds it by
-// whole multiples of 65536 in an archive without Zip64 records.
-bool ReadRecords(KSInputFileStream& in, const Directory& directory, KSZipDirectory& records)
-{
-    std::vector<unsigned char> bytes(static_cast<size_t>(directory.size));
-    if (!bytes.empty() && !ReadAt(in, directory.offset, bytes.data(), bytes.size()))
-        return false;
-    for (size_t at = 0; at < bytes.size();) {
-        KSCentralRecord record;
-        const size_t recordSize = ReadRecord(bytes.data() + at, bytes.size() - at, directory.offset + at, record);
-        if (recordSize == 0)
-            return false;
-        records.push_back(std::move(record));
-        at += recordSize;
-    }
-    const uint64_t read = records.size();
-    return read == directory.count ||
-           (!directory.zip64 && read > directory.count && (read - directory.count) % kCountWrap == 0);
 }
 
 // Local headers read in the order of their offsets, through a window of the archive.
@@ -246,36 +223,51 @@ void ReadRange(KSHeaderReader& local, uint64_t storedSize, uint64_t limit, KSEnt
     range.outside = range.end < dataStart || range.end > limit;
 }
 
-void ReadRanges(KSInputFileStream& in, uint64_t limit, KSZipDirectory& records)
-{
-    std::vector<size_t> order(records.size());
-    std::iota(order.begin(), order.end(), size_t(0));
-    std::sort(order.begin(), order.end(),
-              [&](size_t a, size_t b) { return records[a].range.start < records[b].range.start; });
-    KSHeaderReader local(in);
-    for (size_t i : order)
-        ReadRange(local, records[i].storedSize, limit, records[i].range);
-}
-
 }  // namespace
 
-bool ReadZipDirectories(const fs::path& archive, bool ranges, std::vector<KSZipDirectory>& directories)
+KSZipDirectories::KSZipDirectories(const fs::path& archive) : mIn(archive, std::ios::binary)
 {
     boost::system::error_code error;
     const uint64_t fileSize = fs::file_size(archive, error);
-    KSInputFileStream in(archive, std::ios::binary);
-    std::vector<Directory> found;
-    if (error || !in || !FindDirectories(in, fileSize, found))
-        return false;
-    for (const Directory& directory : found) {
-        KSZipDirectory records;
-        if (!ReadRecords(in, directory, records))
-            continue;
-        if (ranges)
-            ReadRanges(in, directory.offset, records);
-        directories.push_back(std::move(records));
+    if (error || !mIn || !FindDirectories(mIn, fileSize, mFound))
+        mFound.clear();
+}
+
+// Read through a window of the archive.
+bool KSZipDirectories::Read(size_t which, const std::function<bool(const KSCentralRecord&)>& take)
+{
+    const Directory& directory = mFound[which];
+    std::vector<unsigned char> window(static_cast<size_t>(std::min<uint64_t>(directory.size, kRecordWindow)));
+    uint64_t windowAt = 0, windowLength = 0, read = 0;
+    for (uint64_t at = 0; at < directory.size; ++read) {
+        const uint64_t available = directory.size - at;
+        if (at < windowAt || at - windowAt + std::min<uint64_t>(available, kLongestRecord) > windowLength) {
+            windowAt = at;
+            windowLength = std::min<uint64_t>(available, window.size());
+            if (!ReadAt(mIn, directory.offset + at, window.data(), static_cast<size_t>(windowLength)))
+                return false;
+        }
+        KSCentralRecord record;
+        const size_t recordSize = ReadRecord(window.data() + (at - windowAt),
+                                             static_cast<size_t>(windowLength - (at - windowAt)), directory.offset + at,
+                                             record);
+        if (recordSize == 0 || !take(record))
+            return false;
+        at += recordSize;
     }
-    return !directories.empty();
+    return read == directory.count ||
+           (!directory.zip64 && read > directory.count && (read - directory.count) % kCountWrap == 0);
+}
+
+void KSZipDirectories::ReadRanges(size_t which, const std::vector<uint64_t>& storedSizes,
+                                  std::vector<KSEntryRange>& ranges)
+{
+    std::vector<size_t> order(ranges.size());
+    std::iota(order.begin(), order.end(), size_t(0));
+    std::sort(order.begin(), order.end(), [&](size_t a, size_t b) { return ranges[a].start < ranges[b].start; });
+    KSHeaderReader local(mIn);
+    for (size_t i : order)
+        ReadRange(local, storedSizes[i], mFound[which].offset, ranges[i]);
 }
 
 std::vector<bool> UnsoundEntries(const std::vector<KSEntryRange>& ranges)
@@ -301,22 +293,12 @@ std::vector<bool> UnsoundEntries(const std::vector<KSEntryRange>& ranges)
     return unsound;
 }
 
-std::vector<std::pair<uint64_t, unsigned char>> AcceptablePatches(const std::vector<KSZipDirectory>& directories)
+void AddAcceptablePatches(const KSCentralRecord& record, std::vector<std::pair<uint64_t, unsigned char>>& patches)
 {
-    std::vector<std::pair<uint64_t, unsigned char>> patches;
-    for (const KSZipDirectory& directory : directories) {
-        for (const KSCentralRecord& record : directory) {
-            if (record.badName)  // the flags' high byte, without the UTF-8 flag
-                patches.emplace_back(record.at + 9, static_cast<unsigned char>((record.flags & ~kUTF8Flag) >> 8));
-            if (record.badAESField) {  // the method: 0xffff
-                patches.emplace_back(record.at + 10, 0xff);
-                patches.emplace_back(record.at + 11, 0xff);
-            }
-        }
+    if (record.badName)  // the flags' high byte, without the UTF-8 flag
+        patches.emplace_back(record.at + 9, static_cast<unsigned char>((record.flags & ~kUTF8Flag) >> 8));
+    if (record.badAESField) {  // the method: 0xffff
+        patches.emplace_back(record.at + 10, 0xff);
+        patches.emplace_back(record.at + 11, 0xff);
     }
-    std::sort(patches.begin(), patches.end());
-    patches.erase(std::unique(patches.begin(), patches.end(),
-                              [](const auto& a, const auto& b) { return a.first == b.first; }),
-                  patches.end());
-    return patches;
 }

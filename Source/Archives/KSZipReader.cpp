@@ -163,64 +163,101 @@ zip_t* OpenArchive(const fs::path& path, int flags, Patches patches)
     return archive;
 }
 
-// The directory names the entries the library opened: the same names, sizes and checksums.
-bool Agrees(zip_t* archive, const KSZipDirectory& directory)
+// The name the library gives for a stored one: a zero byte in it becomes a blank.
+bool SameLibraryName(std::string_view stored, const char* library)
 {
-    for (size_t i = 0; i < directory.size(); ++i) {
-        zip_stat_t stat;
-        if (zip_stat_index(archive, i, ZIP_FL_ENC_RAW, &stat) != 0 || !(stat.valid & ZIP_STAT_NAME))
+    for (char c : stored)
+        if (*library++ != (c == '\0' ? ' ' : c))
             return false;
-        const KSCentralRecord& record = directory[i];
-        // the library's name ends at a zero byte
-        if (record.name.compare(0, record.name.find('\0'), stat.name) != 0)
-            return false;
-        if (stat.comp_size != record.storedSize || stat.crc != record.crc)
-            return false;
-    }
-    return true;
+    return *library == '\0';
 }
 
-bool AnyBadRecord(const std::vector<KSZipDirectory>& directories)
+// The record names the entry the library opened at `index`: the same name, size and checksum.
+bool Agrees(zip_t* archive, zip_uint64_t index, const KSCentralRecord& record)
 {
-    for (const KSZipDirectory& directory : directories)
-        for (const KSCentralRecord& record : directory)
-            if (record.badName || record.badAESField)
-                return true;
-    return false;
+    zip_stat_t stat;
+    if (zip_stat_index(archive, index, ZIP_FL_ENC_RAW, &stat) != 0 || !(stat.valid & ZIP_STAT_NAME))
+        return false;
+    return SameLibraryName(record.name, stat.name) && stat.comp_size == record.storedSize && stat.crc == record.crc;
+}
+
+// Where the records the library refuses must change for it to open the archive, in the order of
+// the offsets.
+Patches AcceptablePatches(KSZipDirectories& directories)
+{
+    Patches patches;
+    for (size_t which = 0; which < directories.Count(); ++which)
+        directories.Read(which, [&](const KSCentralRecord& record) {
+            AddAcceptablePatches(record, patches);
+            return true;
+        });
+    std::sort(patches.begin(), patches.end());
+    patches.erase(std::unique(patches.begin(), patches.end(),
+                              [](const auto& a, const auto& b) { return a.first == b.first; }),
+                  patches.end());
+    return patches;
 }
 
 }  // namespace
 
-KSZipReader::KSZipReader(const std::string& archive, int flags, bool ranges)
+KSZipReader::KSZipReader(const std::string& archive, int flags, Judging judging)
 {
     const fs::path path(utf8_to_wstring(archive));
-    std::vector<KSZipDirectory> directories;
-    bool read = ranges && ReadZipDirectories(path, true, directories);
-    if (!AnyBadRecord(directories))
-        mArchive.Adopt(OpenArchive(path, flags, Patches()));
-    if (!mArchive) {
-        if (!ranges)
-            read = ReadZipDirectories(path, false, directories);
-        if (AnyBadRecord(directories))
-            mArchive.Adopt(OpenArchive(path, flags, AcceptablePatches(directories)));
-    }
-    if (!mArchive || !read)
+    mArchive.Adopt(OpenArchive(path, flags, Patches()));
+    if (mArchive && judging == kOpenOnly)
         return;
+    KSZipDirectories directories(path);
+    if (!mArchive) {
+        const Patches patches = AcceptablePatches(directories);
+        if (patches.empty())
+            return;
+        mArchive.Adopt(OpenArchive(path, flags, patches));
+        if (!mArchive)
+            return;
+    }
     const zip_int64_t count = zip_get_num_entries(mArchive.get(), 0);
     mFlaws.assign(static_cast<size_t>(std::max<zip_int64_t>(count, 0)), kSound);
-    for (const KSZipDirectory& directory : directories) {
-        if (directory.size() != mFlaws.size() || !Agrees(mArchive.get(), directory))
-            continue;
-        mJudged = true;
-        std::vector<KSEntryRange> entryRanges;
-        for (const KSCentralRecord& record : directory)
-            entryRanges.push_back(record.range);
-        const std::vector<bool> unsound = ranges ? UnsoundEntries(entryRanges) : std::vector<bool>(directory.size());
-        for (size_t i = 0; i < directory.size(); ++i) {
-            if (unsound[i])
-                mFlaws[i] |= kOverlaps;
-            if (directory[i].badName || directory[i].badAESField)
-                mFlaws[i] |= kBadRecord;
-        }
+    for (size_t which = 0; which < directories.Count(); ++which)
+        Judge(directories, which, judging == kRanges);
+}
+
+// Each record of the directory is compared with the library's entry of its index as it is read;
+// only a directory that agrees throughout flags the entries.
+void KSZipReader::Judge(KSZipDirectories& directories, size_t which, bool ranges)
+{
+    std::vector<uint8_t> flaws;
+    std::vector<KSEntryRange> entryRanges;
+    std::vector<uint64_t> storedSizes;
+    flaws.reserve(mFlaws.size());
+    if (ranges) {
+        entryRanges.reserve(mFlaws.size());
+        storedSizes.reserve(mFlaws.size());
     }
+    const bool read = directories.Read(which, [&](const KSCentralRecord& record) {
+        if (flaws.size() >= mFlaws.size() || !Agrees(mArchive.get(), flaws.size(), record))
+            return false;
+        uint8_t flaw = record.badName || record.badAESField ? kBadRecord : kSound;
+        if (record.name.find('\0') != std::string_view::npos)
+            flaw |= kZeroInName;
+        flaws.push_back(flaw);
+        if (ranges) {
+            KSEntryRange range;
+            range.start = record.localHeader;
+            entryRanges.push_back(range);
+            storedSizes.push_back(record.storedSize);
+        }
+        return true;
+    });
+    if (!read || flaws.size() != mFlaws.size())
+        return;
+    mJudged = true;
+    if (ranges) {
+        directories.ReadRanges(which, storedSizes, entryRanges);
+        const std::vector<bool> unsound = UnsoundEntries(entryRanges);
+        for (size_t i = 0; i < unsound.size(); ++i)
+            if (unsound[i])
+                flaws[i] |= kOverlaps;
+    }
+    for (size_t i = 0; i < flaws.size(); ++i)
+        mFlaws[i] |= flaws[i];
 }

@@ -47,14 +47,12 @@ constexpr const char* kWrongPassword = "Can't read file from zip, may be set inc
 constexpr const char* kNoPassword = "Can't read file from zip, try set encode password";
 constexpr const char* kCannotWrite = "Can't write file";
 constexpr const char* kCannotRead = "Can't read file from zip.";
-constexpr const char* kUnsoundEntry = "Entry refused, its data overlaps another entry's or lies outside the archive: ";
-constexpr const char* kBadRecord = "Entry refused, its record is one the zip library refuses or its name is not text: ";
+constexpr const char* kEntryRefused = "Entry refused, ";
 constexpr const char* kLeftOutOfList = "Entry left out, its record is one the zip library refuses or its name is not text: item[";
 constexpr const char* kUnreadableDirectory = "Can't read the entries' places in zip archive: ";
 constexpr const char* kNoFreeSpace = "Not enough free space to unzip into ";
 constexpr const char* kBytesDeclared = " bytes declared, ";
 constexpr const char* kBytesFree = " bytes free";
-constexpr const char* kNameRefused = ", the system refuses the name: ";
 constexpr const char* kCannotCreateBeside = "Can't create the new file beside the existing one";
 // messages
 constexpr const wchar_t* kCannotOpenMessage = L"Can't open zip archiv";
@@ -63,6 +61,14 @@ constexpr const wchar_t* kCannotReadMessage = L"Can't read file from zip";
 constexpr const wchar_t* kCannotCloseMessage = L"Can't close zip archive";
 constexpr const wchar_t* kCannotWriteAt = L"Can't write file - ";
 constexpr const wchar_t* kNoFreeSpaceAt = L"Can't write file, not enough free space - ";
+
+// why an entry is refused
+constexpr const char* kLeavesDestination = "its name leaves the destination folder";
+constexpr const char* kPassesLink = "its path passes through a link";
+constexpr const char* kUnsoundData = "its data overlaps another entry's or lies outside the archive";
+constexpr const char* kBadRecord = "its record is one the zip library refuses or its name is not text";
+constexpr const char* kZeroInName = "its name holds a zero byte";
+constexpr const char* kSystemRefuses = "the system refuses its name or its path";
 
 constexpr size_t kCopyPiece = 256 * 1024;
 constexpr int kNamesTried = 16;  // fresh names of ours for a file, each made only where none is
@@ -380,46 +386,72 @@ private:
         }
         const std::string name = stat.name;
         KS_LOG(info) << kUnzipItem << index + 1 << "]: " << name;
-        const std::string below = NameBelowDestination(name);
-        const fs::path relative = PathOfUTF8(below);
-        fs::path target = mDestination / (below.size() == name.size() ? relative : PathOfUTF8(name));
-        target.make_preferred();
         if (IsPassedOverWhenExtracting(name))
             return Ignored(name);
+        const char* flaw = FlawIn(index, name);
+        // a name that is not text loses what is not
+        const auto pathOf = [&](const std::string& text) { return flaw ? PathOfUTF8(text) : PathOfUTF8Text(text); };
+        const std::string below = NameBelowDestination(name);
+        const fs::path relative = pathOf(below);
+        fs::path target = mDestination / (below.size() == name.size() ? relative : pathOf(name));
+        target.make_preferred();
         if (!Selected(name))
             return Ignored(name, target, KSResultListHolder::kSkipped);
-        if (Refused(index, name) || IsRootedName(below) || !(StaysInside(relative) || LiesInside(target, mDestination)))
-            return Ignored(name, target, KSResultListHolder::kFailed);
-        const KSEntryPath path = PathOf(target, relative);
+        if (flaw)
+            return Refused(name, target, flaw);
+        KSEntryPath path;
+        if (IsPlainFileName(name) && DestinationIsPlain()) {
+            path = PlainPathOf(target, name);
+        } else {
+            if (IsRootedName(below) || !(StaysInside(relative) || LiesInside(target, mDestination)))
+                return Refused(name, target, kLeavesDestination);
+            path = PathOf(target, relative);
+        }
         for (const fs::path& component : path.components)
-            if (SystemRefusesName(component.wstring()))
-                return NameRefused(target);
+            if (SystemRefusesName(component))
+                return Refused(name, target, kSystemRefuses);
         const KSEntryWay way = WayTo(path);
         if (way.throughLink)
-            return Ignored(name, target, KSResultListHolder::kFailed);
+            return Refused(name, target, kPassesLink);
         if (!name.empty() && name.back() == '/') {
             if (way.item != KSLinkStatus::Folder) {
                 KSMadeFolders made(mFolders);
                 if (!MakeFolders(path, way.firstMissing, path.components.size(), made))
-                    return NameRefused(target);
+                    return Refused(name, target, kSystemRefuses);
                 made.Keep();
             }
             return KSEntryEnd::Next;
         }
-        return ExtractFile(index, stat, target, path, way);
+        return ExtractFile(index, stat, name, target, path, way);
     }
 
-    // The entry's record is one the library would not open the archive over, its name is not text,
-    // or its data overlaps another's or lies outside the archive.
-    bool Refused(zip_uint64_t index, const std::string& name) const
+    // Why the entry's own record is refused: its data overlaps another's or lies outside the
+    // archive, its record is one the library would not open the archive over, its name is not text
+    // or holds a zero byte. Null when it is sound.
+    const char* FlawIn(zip_uint64_t index, const std::string& name) const
     {
         const uint8_t flaw = mReader.FlawOf(index);
-        const bool text = IsValidUTF8(name);
         if (flaw & KSZipReader::kOverlaps)
-            KS_LOG(error) << kUnsoundEntry << name;
-        if ((flaw & KSZipReader::kBadRecord) || !text)
-            KS_LOG(error) << kBadRecord << name;
-        return flaw != KSZipReader::kSound || !text;
+            return kUnsoundData;
+        if (flaw & KSZipReader::kZeroInName)
+            return kZeroInName;
+        if ((flaw & KSZipReader::kBadRecord) || !IsValidUTF8(name))
+            return kBadRecord;
+        return nullptr;
+    }
+
+    // The path of a plain file name below a plain destination: as named.
+    KSEntryPath PlainPathOf(const fs::path& target, const std::string& name) const
+    {
+        KSEntryPath path;
+        path.written = target;
+        path.base = mDestination;
+        for (size_t start = 0; start <= name.size();) {
+            const size_t end = std::min(name.find('/', start), name.size());
+            path.components.push_back(PathOfUTF8Text(name.substr(start, end - start)));
+            start = end + 1;
+        }
+        return path;
     }
 
     // The path the entry takes: as named below a plain destination when the name is plain, its
@@ -478,7 +510,7 @@ private:
         for (; way.firstMissing < path.components.size(); ++way.firstMissing) {
             walked /= path.components[way.firstMissing];
             const bool last = way.firstMissing + 1 == path.components.size();
-            way.item = last ? GetLinkStatus(walked.wstring()) : StatusOf(walked);
+            way.item = last ? GetLinkStatus(walked) : StatusOf(walked);
             if (way.item == KSLinkStatus::Link) {
                 way.throughLink = true;
                 return way;
@@ -523,7 +555,7 @@ private:
     {
         if (mFolders.count(path.native()))
             return KSLinkStatus::Folder;
-        const KSLinkStatus status = GetLinkStatus(path.wstring());
+        const KSLinkStatus status = GetLinkStatus(path);
         if (status == KSLinkStatus::Folder)
             mFolders.insert(path.native());
         return status;
@@ -535,6 +567,16 @@ private:
         if (type != 0)
             KSResultListHolder::Instance().AddItem(target.wstring(), type);
         KS_LOG(info) << kItemIgnored << name;
+        return ProgressStepCancelled() ? KSEntryEnd::Cancel : KSEntryEnd::Next;
+    }
+
+    // Refused for its name, its path or its record: nothing of it is written (no folder made for
+    // it stays), it is listed as failed and logged with the reason, the status and the message
+    // stay as they are, and the run goes on after one progress step.
+    KSEntryEnd Refused(const std::string& name, const fs::path& target, const char* reason)
+    {
+        KSResultListHolder::Instance().AddItem(target.wstring(), KSResultListHolder::kFailed);
+        KS_LOG(error) << kEntryRefused << reason << ": " << name;
         return ProgressStepCancelled() ? KSEntryEnd::Cancel : KSEntryEnd::Next;
     }
 
@@ -551,7 +593,7 @@ private:
             folder /= path.components[i];
             if (i < from)
                 continue;
-            const short answer = MakeFolder(folder.wstring());
+            const short answer = MakeFolder(folder);
             if (answer == kserr::kFileAlreadyExists && fs::is_directory(folder, error))
                 continue;  // made meanwhile
             if (answer != 0)
@@ -561,16 +603,19 @@ private:
         return true;
     }
 
+    // A folder the system refuses by its name or path is the entry's refusal, not a failure.
     bool FolderNotMade(const fs::path& folder, bool nameRefused)
     {
+        mFolders.clear();
+        if (nameRefused)
+            return false;
         KS_LOG(error) << kCannotCreateFolder << UTF8OfPath(folder);
         Fail(kserr::kUnknownError, ErrorText(kserr::kUnknownError, kCannotCreateFolderMessage));
-        mFolders.clear();
-        return !nameRefused;
+        return true;
     }
 
-    KSEntryEnd ExtractFile(zip_uint64_t index, const zip_stat_t& stat, const fs::path& target, const KSEntryPath& path,
-                           const KSEntryWay& way)
+    KSEntryEnd ExtractFile(zip_uint64_t index, const zip_stat_t& stat, const std::string& name, const fs::path& target,
+                           const KSEntryPath& path, const KSEntryWay& way)
     {
         KSZipEntryReader entry(mArchive, index);
         if (!entry) {
@@ -584,7 +629,7 @@ private:
         KSMadeFolders made(mFolders);
         const size_t parents = path.components.empty() ? 0 : path.components.size() - 1;
         if ((way.firstMissing < parents || !DestinationExists()) && !MakeFolders(path, way.firstMissing, parents, made))
-            return NameRefused(target);
+            return Refused(name, target, kSystemRefuses);
         Conflict conflict = Conflict::Write;
         if (way.firstMissing >= path.components.size())
             conflict = ResolveConflict(stat, target, written);
@@ -603,12 +648,12 @@ private:
         fs::path beside;
         std::optional<KSOutputFile> file;
         for (int tries = 0; tries < kNamesTried && (!file || file->Failure() == kserr::kFileAlreadyExists); ++tries) {
-            beside = written.parent_path() / KSTemporaryName();
-            file.emplace(beside.wstring(), true);
+            beside = written.parent_path() / KSTemporaryNamePath();
+            file.emplace(beside, true);
         }
         if (!*file) {
             if (file->Failure() == kserr::kIncorrectPath)
-                return NameRefused(target);
+                return Refused(name, target, kSystemRefuses);
             if (conflict == Conflict::Replace && mReplace == "replaceSilently")
                 return CannotReplace(target, kCannotCreateBeside);
             return WriteFailed(target);
@@ -623,14 +668,14 @@ private:
             KSResultListHolder::Instance().AddItem(target.wstring(), KSResultListHolder::kFailed);
             return ProgressStepCancelled() ? KSEntryEnd::Cancel : KSEntryEnd::Next;
         }
-        const KSEntryEnd placed = PutInPlace(beside, target, written, conflict == Conflict::Replace);
+        const KSEntryEnd placed = PutInPlace(beside, name, target, written, conflict == Conflict::Replace);
         if (placed != KSEntryEnd::Next)
             return placed;
         made.Keep();
         if (ProgressStepCancelled())
             return KSEntryEnd::Cancel;
         // a file written here: its host path text needs no look at it
-        const std::wstring reference = GetWalkedPathAsFileRef(target.wstring(), false);
+        const std::wstring reference = GetWalkedPathAsFileRef(WideTextOfPath(target), false);
         if (conflict == Conflict::Replace)
             KSResultListHolder::Instance().AddReference(reference, KSResultListHolder::kReplaced);
         KSResultListHolder::Instance().AddReference(reference, KSResultListHolder::kProcessed);
@@ -638,7 +683,8 @@ private:
     }
 
     // The complete new file takes its name; an old one there stays when it cannot.
-    KSEntryEnd PutInPlace(const fs::path& complete, const fs::path& target, const fs::path& written, bool replacing)
+    KSEntryEnd PutInPlace(const fs::path& complete, const std::string& name, const fs::path& target,
+                          const fs::path& written, bool replacing)
     {
         boost::system::error_code error;
         fs::rename(complete, written, error);
@@ -648,7 +694,7 @@ private:
         const bool refused = NameRefusedBySystem(error);
         fs::remove(complete, error);
         if (refused)
-            return NameRefused(target);
+            return Refused(name, target, kSystemRefuses);
         if (replacing && mReplace == "replaceSilently")
             return CannotReplace(target, reason.c_str());
         return WriteFailed(target);
@@ -661,16 +707,6 @@ private:
         KS_LOG(error) << kCannotWrite;
         Fail(kserr::kCannotWriteFile, ErrorText(kserr::kCannotWriteFile, kCannotWriteAt + target.wstring()));
         return KSEntryEnd::Stop;
-    }
-
-    // The system refuses the name itself (too long, kept for a device): this entry fails, nothing
-    // is left of it, the run goes on.
-    KSEntryEnd NameRefused(const fs::path& target)
-    {
-        KSResultListHolder::Instance().AddItem(target.wstring(), KSResultListHolder::kFailed);
-        KS_LOG(error) << kCannotWrite << kNameRefused << UTF8OfPath(target);
-        Fail(kserr::kCannotWriteFile, ErrorText(kserr::kCannotWriteFile, kCannotWriteAt + target.wstring()));
-        return ProgressStepCancelled() ? KSEntryEnd::Cancel : KSEntryEnd::Next;
     }
 
     // The existing item cannot make way: the run stops with it in place.
@@ -849,7 +885,7 @@ short UnZip(const std::string& archive, std::string& destination, StringPtr repl
     if (destination.empty())
         destination = UTF8OfPath(PathOfUTF8(archive).parent_path()) + "/";
     KS_LOG(debug) << kUnzipTo << destination;
-    KSZipReader zip(archive, 0, true);
+    KSZipReader zip(archive, 0, KSZipReader::kRanges);
     if (!zip) {
         KS_LOG(error) << kCannotOpen << archive;
         message = ErrorText(kserr::kUnknownError, kCannotOpenMessage);
@@ -877,7 +913,7 @@ short UnZip(const std::string& archive, std::string& destination, StringPtr repl
 
 short ListFilesInZip(StringPtr archive, std::vector<std::string>& names)
 {
-    KSZipReader zip(archive ? *archive : std::string(), ZIP_RDONLY, false);
+    KSZipReader zip(archive ? *archive : std::string(), ZIP_RDONLY, KSZipReader::kRecords);
     if (!zip)
         return kserr::kIncorrectPath;
     const zip_int64_t count = zip_get_num_entries(zip.get(), 0);
@@ -901,7 +937,7 @@ short ListFilesInZip(StringPtr archive, std::vector<std::string>& names)
 
 short CountFilesInZip(const std::string& archive, int64_t& count)
 {
-    KSZipReader zip(archive, ZIP_RDONLY, false);
+    KSZipReader zip(archive, ZIP_RDONLY, KSZipReader::kOpenOnly);
     if (!zip)
         return kserr::kIncorrectPath;
     const zip_int64_t entries = zip_get_num_entries(zip.get(), 0);

@@ -85,23 +85,37 @@ public:
     }
 
 private:
+    // Formatted once a second: records of one second share the text.
     void AppendTimeStamp(const logging::record_view& record)
     {
         auto stamp = logging::extract<boost::posix_time::ptime>("TimeStamp", record);
         if (!stamp || stamp->is_special())
             return;
-        std::tm time = boost::posix_time::to_tm(*stamp);
-        char text[64];  // room for any int the fields could hold
-        std::snprintf(text, sizeof text, "%04d-%02d-%02d, %02d:%02d:%02d", time.tm_year + 1900, time.tm_mon + 1,
-                      time.tm_mday, time.tm_hour, time.tm_min, time.tm_sec);
-        mLine += text;
+        const int64_t second = (*stamp - kEpoch).total_seconds();
+        if (second != mStampSecond) {
+            std::tm time = boost::posix_time::to_tm(*stamp);
+            char text[64];  // room for any int the fields could hold
+            std::snprintf(text, sizeof text, "%04d-%02d-%02d, %02d:%02d:%02d", time.tm_year + 1900, time.tm_mon + 1,
+                          time.tm_mday, time.tm_hour, time.tm_min, time.tm_sec);
+            mStamp = text;
+            mStampSecond = second;
+        }
+        mLine += mStamp;
     }
+
+    static const boost::posix_time::ptime kEpoch;
 
     std::vector<boost::shared_ptr<std::ostream>> mStreams;
     std::string mLine;
+    int64_t mStampSecond = -1;  // the second mStamp shows
+    std::string mStamp;
 };
 
+const boost::posix_time::ptime KSLogBackend::kEpoch(boost::gregorian::date(1970, 1, 1));
+
 }  // namespace
+
+std::atomic<bool> ks_log_attached{false};
 
 typedef sinks::synchronous_sink<KSLogBackend> text_sink;
 
@@ -164,7 +178,9 @@ static void AttachFileOutput(const std::string& filePath)
         backend->AddStream(boost::shared_ptr<std::ostream>(&std::clog, boost::null_deleter()));
     }
     sink->set_filter(logging::trivial::severity >= logging::trivial::trace);
+    logger::get();  // the global attributes first
     logging::core::get()->add_sink(sink);
+    ks_log_attached = true;
 }
 
 BOOST_LOG_GLOBAL_LOGGER_INIT(logger, boost::log::sources::severity_logger_mt<KSLogLevel>)
@@ -179,10 +195,13 @@ BOOST_LOG_GLOBAL_LOGGER_INIT(logger, boost::log::sources::severity_logger_mt<KSL
 // Attaching a sink that is attached already changes nothing.
 void StartFileLogging()
 {
+    logger::get();
     logging::core::get()->add_sink(sink);
+    ks_log_attached = true;
 }
 
 void StopFileLogging()
 {
+    ks_log_attached = false;
     logging::core::get()->remove_sink(sink);
 }

@@ -1,6 +1,7 @@
 // The plug-in's one process-wide log.
 #pragma once
 
+#include <atomic>
 #include <exception>
 #include <string>
 
@@ -43,10 +44,20 @@ private:
     int mExceptions;
 };
 
+// Whether records are written at all (the output is attached); while they are not, no record is
+// made and nothing streamed into one is formatted.
+extern std::atomic<bool> ks_log_attached;
+inline bool LogIsOn()
+{
+    return ks_log_attached.load(std::memory_order_relaxed);
+}
+
 // Writes one record at a severity known only at run time:
 // KS_LOG_AT(level) << "Function " << name << " started";
 #define KS_LOG_AT(level)                                                                                              \
-    for (::boost::log::record ks_log_record = logger::get().open_record(::boost::log::keywords::severity = (level)); \
+    for (::boost::log::record ks_log_record =                                                                         \
+             LogIsOn() ? logger::get().open_record(::boost::log::keywords::severity = (level))                       \
+                       : ::boost::log::record();                                                                      \
          !!ks_log_record;)                                                                                            \
     KSLogRecord(ks_log_record)
 

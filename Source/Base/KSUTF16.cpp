@@ -85,8 +85,13 @@ size_t PutUTF8(char* out, uint32_t c)
 
 void AppendCompactUnits(std::string& bytes, const std::wstring& text)
 {
+    bytes.reserve(bytes.size() + text.size());
     for (wchar_t w : text) {
         const auto c = static_cast<uint32_t>(w);
+        if (c < 0x80) {
+            bytes += static_cast<char>(c);
+            continue;
+        }
         // what AppendUnits makes of it: a pair, or the low 16 bits
         char character[4];
         bytes.append(character, PutUTF8(character, NeedsPair(w) || c <= 0xFFFF ? c : (c & 0xFFFF)));
@@ -97,6 +102,11 @@ void AppendUnitsOfCompact(std::u16string& units, const char* bytes, size_t count
 {
     for (size_t i = 0; i < count;) {
         const auto lead = static_cast<unsigned char>(bytes[i]);
+        if (lead < 0x80) {
+            units += static_cast<char16_t>(lead);
+            ++i;
+            continue;
+        }
         const size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
         uint32_t c = length == 1 ? lead : lead & (0x3F >> (length - 1));
         for (size_t k = 1; k < length && i + k < count; ++k)

@@ -1,5 +1,7 @@
 #include "KSResultListHolder.h"
 
+#include <algorithm>
+
 #include <boost/format.hpp>
 
 #include "KSResourceManager.h"
@@ -15,6 +17,37 @@ constexpr const char* kNoResultListHolder = "bad access to KSResultListHolder::I
 const char16_t kLineEnd = u'\r';
 const size_t kPiece = 64 * 1024;  // bytes
 
+void PutNumber(std::string& bytes, size_t number)
+{
+    for (; number >= 0x80; number >>= 7)
+        bytes += static_cast<char>(0x80 | (number & 0x7f));
+    bytes += static_cast<char>(number);
+}
+
+size_t TakeNumber(const std::string& bytes, size_t& at)
+{
+    size_t number = 0;
+    for (unsigned shift = 0; at < bytes.size(); shift += 7) {
+        const auto byte = static_cast<unsigned char>(bytes[at++]);
+        number |= static_cast<size_t>(byte & 0x7f) << shift;
+        if (byte < 0x80)
+            break;
+    }
+    return number;
+}
+
+// The UTF-16 units that bytes of the compact form hold: one for each character, two for one of
+// four bytes.
+size_t UnitsOfCompact(const std::string& bytes)
+{
+    size_t units = 0;
+    for (char c : bytes) {
+        const auto byte = static_cast<unsigned char>(c);
+        units += (byte & 0xc0) != 0x80 ? (byte >= 0xf0 ? 2 : 1) : 0;
+    }
+    return units;
+}
+
 // A count line from its resource text, fed with the line its section starts on and its count.
 std::wstring CountLine(short resourceId, size_t firstLine, size_t count)
 {
@@ -27,33 +60,49 @@ std::wstring CountLine(short resourceId, size_t firstLine, size_t count)
 
 void KSResultListHolder::Items::Add(const std::wstring& item)
 {
+    added.clear();
+    AppendCompactUnits(added, item);
+    const size_t shared = static_cast<size_t>(
+        std::mismatch(added.begin(), added.begin() + static_cast<std::ptrdiff_t>(std::min(added.size(), last.size())),
+                      last.begin())
+            .first -
+        added.begin());
     if (pieces.empty() || pieces.back().size() >= kPiece) {
         pieces.emplace_back();
         pieces.back().reserve(kPiece + 256);
     }
-    AppendCompactUnits(pieces.back(), item);
-    pieces.back() += static_cast<char>(kLineEnd);
+    std::string& piece = pieces.back();
+    PutNumber(piece, shared);
+    PutNumber(piece, added.size() - shared);
+    piece.append(added, shared, std::string::npos);
+    last.swap(added);
+    units += UnitsOfCompact(last) + 1;
     ++count;
 }
 
 void KSResultListHolder::Items::AppendTo(std::u16string& out) const
 {
-    for (const std::string& piece : pieces)
-        AppendUnitsOfCompact(out, piece.data(), piece.size());
-}
-
-size_t KSResultListHolder::Items::Bytes() const
-{
-    size_t bytes = 0;
-    for (const std::string& piece : pieces)
-        bytes += piece.size();
-    return bytes;
+    std::string item;
+    for (const std::string& piece : pieces) {
+        for (size_t at = 0; at < piece.size();) {
+            const size_t shared = TakeNumber(piece, at);
+            const size_t rest = TakeNumber(piece, at);
+            item.resize(shared);
+            item.append(piece, at, rest);
+            at += rest;
+            AppendUnitsOfCompact(out, item.data(), item.size());
+            out += kLineEnd;
+        }
+    }
 }
 
 void KSResultListHolder::Items::Clear()
 {
     std::vector<std::string>().swap(pieces);
+    std::string().swap(last);
+    std::string().swap(added);
     count = 0;
+    units = 0;
 }
 
 KSResultListHolder::KSResultListHolder() = default;
@@ -140,9 +189,7 @@ void KSResultListHolder::AppendReport(std::u16string& out) const
         WideToUnits(CountLine(23260, start, mProcessed.count) +
                     CountLine(23262, start + mProcessed.count + 1, mSkipped.count) +
                     CountLine(23261, start + mProcessed.count + mSkipped.count + 2, mReplaced.count));
-    // a unit takes a byte or more in the lists: their bytes are room enough
-    out.reserve(out.size() + mFailed.Bytes() + counts.size() + mProcessed.Bytes() + mSkipped.Bytes() +
-                mReplaced.Bytes() + 2);
+    out.reserve(out.size() + mFailed.units + counts.size() + mProcessed.units + mSkipped.units + mReplaced.units + 2);
     mFailed.AppendTo(out);
     out += counts;
     mProcessed.AppendTo(out);

@@ -33,14 +33,18 @@ public:
     void AppendReport(std::u16string& out) const;
 
 private:
-    // One list's items, each followed by a carriage return, as the host's UTF-16 units in their
-    // compact form (KSUTF16.h), in pieces that are never moved as they grow.
+    // One list's items as the host's UTF-16 units in their compact form (KSUTF16.h), each after
+    // the part it shares with the item before it (its length, then the length of the rest, as
+    // numbers of 7-bit digits), in pieces that are never moved as they grow.
     struct Items {
         std::vector<std::string> pieces;
+        std::string last;     // the compact form of the item added last
+        std::string added;    // room for the one being added
         size_t count = 0;
+        size_t units = 0;     // the report's units of the items, each one's line end included
         void Add(const std::wstring& item);
+        // Appends each item followed by a carriage return.
         void AppendTo(std::u16string& out) const;
-        size_t Bytes() const;
         void Clear();
     };
 

@@ -1,7 +1,6 @@
 #include "KSTemporaryNames.h"
 
 #include <chrono>
-#include <cstdio>
 #include <cwctype>
 #include <random>
 
@@ -22,13 +21,26 @@ std::wstring Widened(const char* text)
     return std::wstring(text, text + std::char_traits<char>::length(text));
 }
 
-std::wstring RandomName(const char* suffix)
+// A fresh name in ASCII, ending in `suffix`.
+std::string FreshName(const char* suffix)
 {
     thread_local std::mt19937_64 random(std::random_device{}() ^
                                         static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
-    wchar_t digits[kDigits + 1];
-    std::swprintf(digits, kDigits + 1, L"%016llx", static_cast<unsigned long long>(random()));
-    return Widened(kKSTemporaryPrefix) + digits + Widened(suffix);
+    static const char kHex[] = "0123456789abcdef";
+    uint64_t number = random();
+    char digits[kDigits];
+    for (size_t i = kDigits; i > 0; --i, number >>= 4)
+        digits[i - 1] = kHex[number & 0xf];
+    std::string name = kKSTemporaryPrefix;
+    name.append(digits, kDigits);
+    name += suffix;
+    return name;
+}
+
+fs::path FreshPathElement(const char* suffix)
+{
+    const std::string name = FreshName(suffix);
+    return fs::path::string_type(name.begin(), name.end());
 }
 
 fs::path UnusedPathIn(const fs::path& folder, const char* suffix)
@@ -36,7 +48,7 @@ fs::path UnusedPathIn(const fs::path& folder, const char* suffix)
     fs::path candidate;
     fs::file_type type;
     do {
-        candidate = folder / RandomName(suffix);
+        candidate = folder / FreshPathElement(suffix);
         boost::system::error_code error;
         type = fs::symlink_status(candidate, error).type();
     } while (type != fs::file_not_found && type != fs::status_error);
@@ -47,7 +59,13 @@ fs::path UnusedPathIn(const fs::path& folder, const char* suffix)
 
 std::wstring KSTemporaryName()
 {
-    return RandomName(kKSTemporarySuffix);
+    const std::string name = FreshName(kKSTemporarySuffix);
+    return std::wstring(name.begin(), name.end());
+}
+
+fs::path KSTemporaryNamePath()
+{
+    return FreshPathElement(kKSTemporarySuffix);
 }
 
 fs::path KSTemporaryPathBeside(const fs::path& item)

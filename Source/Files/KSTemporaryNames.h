@@ -10,8 +10,9 @@
 
 #include <boost/filesystem/path.hpp>
 
-// A fresh name that follows the rule.
+// A fresh name that follows the rule, as a text and as a path element.
 std::wstring KSTemporaryName();
+boost::filesystem::path KSTemporaryNamePath();
 // A name in the folder of `item` that nothing has yet (links included).
 boost::filesystem::path KSTemporaryPathBeside(const boost::filesystem::path& item);
 // The same in `folder` itself.

@@ -284,6 +284,7 @@ KS_EXTERNAL_FUNCTION(Kestr_Unzip)
                 KSStatusDialog::Instance().SetProgressTotal(static_cast<long>(count));
             }
             code = UnZip(archiveUTF8, destinationUTF8, std::move(replaceWord), namesUTF8, password.Release(), status);
+            ReturnFreedMemory();  // what held the archive's directory, before the report is made
         }
 
         if (code == 0) {

@@ -6,10 +6,10 @@
 
 #include "Platform.h"
 
-KSLinkStatus GetLinkStatus(const std::wstring& path)
+KSLinkStatus GetLinkStatus(const boost::filesystem::path& path)
 {
     struct stat status;
-    if (lstat(wstring_to_utf8(path).c_str(), &status) != 0)
+    if (lstat(path.c_str(), &status) != 0)
         return KSLinkStatus::Missing;
     if (S_ISLNK(status.st_mode))
         return KSLinkStatus::Link;

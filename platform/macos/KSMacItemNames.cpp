@@ -9,7 +9,7 @@ constexpr size_t kLongestName = 255;  // bytes of UTF-8
 
 }  // namespace
 
-bool SystemRefusesName(const std::wstring& name)
+bool SystemRefusesName(const boost::filesystem::path& name)
 {
-    return wstring_to_utf8(name).size() > kLongestName;
+    return name.native().size() > kLongestName;
 }

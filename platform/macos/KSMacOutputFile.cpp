@@ -1,5 +1,5 @@
-// Output files on macOS: opened for writing only, never through a symbolic link at their name; and
-// the folders they go in.
+// Output files on macOS: opened for writing only, never through a symbolic link at their name,
+// this user's alone until they are whole; and the folders they go in.
 #include <cerrno>
 
 #include <fcntl.h>
@@ -7,12 +7,20 @@
 #include <unistd.h>
 
 #include "KSErrorCodes.h"
+#include "KSMacCreationMask.h"
 #include "Platform.h"
 
-int CreateOutputDescriptor(const std::wstring& path, bool exclusive, short& code)
+namespace {
+
+constexpr mode_t kWhileWritten = 0600;
+constexpr mode_t kFinal = 0644;
+
+}  // namespace
+
+int CreateOutputDescriptor(const boost::filesystem::path& path, bool exclusive, short& code)
 {
     const int flags = O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC | (exclusive ? O_EXCL : O_TRUNC);
-    const int descriptor = open(wstring_to_utf8(path).c_str(), flags, 0644);
+    const int descriptor = open(path.c_str(), flags, kWhileWritten);
     if (descriptor >= 0)
         return descriptor;
     if (errno == EEXIST)
@@ -24,9 +32,9 @@ int CreateOutputDescriptor(const std::wstring& path, bool exclusive, short& code
     return -1;
 }
 
-short MakeFolder(const std::wstring& path)
+short MakeFolder(const boost::filesystem::path& path)
 {
-    if (mkdir(wstring_to_utf8(path).c_str(), 0777) == 0)
+    if (mkdir(path.c_str(), 0777) == 0)
         return 0;
     if (errno == EEXIST)
         return kserr::kFileAlreadyExists;
@@ -48,6 +56,11 @@ bool WriteOutputDescriptor(int descriptor, const void* bytes, size_t count)
         count -= static_cast<size_t>(written);
     }
     return true;
+}
+
+bool FinishOutputDescriptor(int descriptor)
+{
+    return fchmod(descriptor, kFinal & ~CreationMask()) == 0;
 }
 
 bool CloseOutputDescriptor(int descriptor)

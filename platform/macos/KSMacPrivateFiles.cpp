@@ -7,6 +7,7 @@
 #include <cerrno>
 
 #include "KSFileStore.h"
+#include "KSMacCreationMask.h"
 #include "Platform.h"
 
 namespace {
@@ -26,15 +27,6 @@ int Opened(int descriptor, boost::system::error_code& error)
     else
         error.clear();
     return descriptor;
-}
-
-// The process's file-creation mask. Reading it means setting it: meanwhile it keeps every bit for
-// the group and others, so that a file another thread makes then is never more open than meant.
-mode_t CreationMask()
-{
-    const mode_t mask = umask(S_IRWXG | S_IRWXO);
-    umask(mask);
-    return mask;
 }
 
 }  // namespace

@@ -34,3 +34,13 @@ std::string PathAsLibraryText(const boost::filesystem::path& path)
 {
     return path.native();
 }
+
+boost::filesystem::path PathOfUTF8Text(const std::string& text)
+{
+    return boost::filesystem::path(text);
+}
+
+std::wstring WideTextOfPath(const boost::filesystem::path& path)
+{
+    return utf8_to_wstring(path.native());
+}

@@ -2,8 +2,78 @@
 
 #include <aclapi.h>
 
+#include "KSWinHandle.h"
 #include "KSWinLongPaths.h"
 #include "KSWinOwners.h"
+
+namespace {
+
+// What the generic rights mean for a file.
+GENERIC_MAPPING FileMapping()
+{
+    return {FILE_GENERIC_READ, FILE_GENERIC_WRITE, FILE_GENERIC_EXECUTE, FILE_ALL_ACCESS};
+}
+
+// Owns a descriptor made by CreatePrivateObjectSecurityEx.
+class KSPrivateObjectSecurity {
+public:
+    KSPrivateObjectSecurity() = default;
+    ~KSPrivateObjectSecurity()
+    {
+        if (mDescriptor)
+            DestroyPrivateObjectSecurity(&mDescriptor);
+    }
+    KSPrivateObjectSecurity(const KSPrivateObjectSecurity&) = delete;
+    KSPrivateObjectSecurity& operator=(const KSPrivateObjectSecurity&) = delete;
+    PSECURITY_DESCRIPTOR* Out() { return &mDescriptor; }
+    PSECURITY_DESCRIPTOR Get() const { return mDescriptor; }
+
+private:
+    PSECURITY_DESCRIPTOR mDescriptor = nullptr;
+};
+
+std::wstring ParentFolderText(const std::wstring& path)
+{
+    const size_t last = path.find_last_of(L"\\/");
+    return last == std::wstring::npos ? std::wstring() : path.substr(0, last);
+}
+
+// The access list a new file of `folder` gets; false when the system gives none for it.
+bool NewFileAccessList(const std::wstring& folder, KSPrivateObjectSecurity& made, ACL*& list)
+{
+    PSECURITY_DESCRIPTOR folderHeld = nullptr;
+    if (folder.empty() || GetNamedSecurityInfoW(folder.c_str(), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr,
+                                                nullptr, nullptr, nullptr, &folderHeld) != ERROR_SUCCESS)
+        folderHeld = nullptr;  // the token's default then
+    HANDLE opened = nullptr;
+    OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &opened);
+    KSWinHandle token(opened);
+    GENERIC_MAPPING mapping = FileMapping();
+    const BOOL computed = CreatePrivateObjectSecurityEx(
+        folderHeld, nullptr, made.Out(), nullptr, FALSE, SEF_DACL_AUTO_INHERIT | SEF_AVOID_OWNER_CHECK |
+        SEF_AVOID_PRIVILEGE_CHECK, token.IsOpen() ? token.Get() : nullptr, &mapping);
+    if (folderHeld)
+        LocalFree(folderHeld);
+    BOOL present = FALSE, defaulted = FALSE;
+    list = nullptr;
+    return computed && GetSecurityDescriptorDacl(made.Get(), &present, &list, &defaulted) && present && list;
+}
+
+// Whether the open file holds a protected access list, as the private security makes it.
+bool HoldsPrivateSecurity(HANDLE file)
+{
+    PSECURITY_DESCRIPTOR held = nullptr;
+    if (GetSecurityInfo(file, SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr, nullptr, nullptr, nullptr, &held) !=
+        ERROR_SUCCESS)
+        return false;
+    SECURITY_DESCRIPTOR_CONTROL control = 0;
+    DWORD revision = 0;
+    const bool isProtected = GetSecurityDescriptorControl(held, &control, &revision) && (control & SE_DACL_PROTECTED);
+    LocalFree(held);
+    return isProtected;
+}
+
+}  // namespace
 
 KSPrivateSecurity::KSPrivateSecurity()
 {
@@ -24,13 +94,20 @@ KSPrivateSecurity::KSPrivateSecurity()
     mMade = true;
 }
 
-DWORD InheritFolderSecurity(const std::wstring& path)
+DWORD GiveNewFileSecurity(HANDLE file, const std::wstring& path)
 {
+    if (!HoldsPrivateSecurity(file))
+        return 0;
+    KSPrivateObjectSecurity made;
+    ACL* list = nullptr;
+    if (NewFileAccessList(ParentFolderText(path), made, list))
+        return SetSecurityInfo(file, SE_FILE_OBJECT, DACL_SECURITY_INFORMATION | UNPROTECTED_DACL_SECURITY_INFORMATION,
+                               nullptr, nullptr, list, nullptr);
+    // an unprotected list of no entries of its own, set by name: what the folder passes on, only
     ACL empty;
     if (!InitializeAcl(&empty, sizeof(empty), ACL_REVISION))
         return GetLastError();
     std::wstring name = SystemPath(path);
-    // an unprotected list of no entries of its own: what the folder passes on, only
     return SetNamedSecurityInfoW(&name[0], SE_FILE_OBJECT,
                                  DACL_SECURITY_INFORMATION | UNPROTECTED_DACL_SECURITY_INFORMATION, nullptr, nullptr,
                                  &empty, nullptr);

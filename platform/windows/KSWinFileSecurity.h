@@ -1,5 +1,5 @@
-// The security of the files the layer writes: private while they are written, then what a new
-// file or the file they replace has.
+// The security of the files the layer writes: this user's alone while they are written, then what
+// a new file of their folder, or the file they replace, has.
 #pragma once
 
 #include "KSWindows.h"
@@ -25,9 +25,10 @@ private:
     bool mMade = false;
 };
 
-// Leaves the file at `path` only the access its folder passes on to new files; 0 or the system's
-// error.
-DWORD InheritFolderSecurity(const std::wstring& path);
+// Gives the open file at `path`, when it holds the private security above, the access a new file
+// of its folder gets: what the folder hands down, or else the token's default. A file that holds
+// another security (a volume that keeps none) is left as it is. 0 or the system's error.
+DWORD GiveNewFileSecurity(HANDLE file, const std::wstring& path);
 // Gives the file at `replacement` the access control list of the file at `file`; 0 or the system's
 // error.
 DWORD TakeOverAccessList(const std::wstring& file, const std::wstring& replacement);

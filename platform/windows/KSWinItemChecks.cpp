@@ -4,7 +4,7 @@
 #include "KSWinErrors.h"
 #include "Platform.h"
 
-KSLinkStatus GetLinkStatus(const std::wstring& path)
+KSLinkStatus GetLinkStatus(const boost::filesystem::path& path)
 {
     const DWORD attributes = GetFileAttributesW(path.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES)

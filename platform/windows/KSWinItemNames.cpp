@@ -31,8 +31,9 @@ bool IsDeviceName(const std::wstring& name)
 
 }  // namespace
 
-bool SystemRefusesName(const std::wstring& name)
+bool SystemRefusesName(const boost::filesystem::path& path)
 {
+    const std::wstring& name = path.native();
     if (name.size() > kLongestName)
         return true;
     if (name.empty())

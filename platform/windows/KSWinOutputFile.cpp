@@ -1,5 +1,6 @@
 // Output files on Windows: created with read and write access, emptied when they exist, written
-// through a run-time library descriptor; and the folders they go in.
+// through a run-time library descriptor, this user's alone until they are whole; and the folders
+// they go in.
 #include "KSWindows.h"
 
 #include <fcntl.h>
@@ -10,6 +11,7 @@
 
 #include "KSErrorCodes.h"
 #include "KSWinErrors.h"
+#include "KSWinFileSecurity.h"
 #include "Platform.h"
 
 namespace {
@@ -51,27 +53,48 @@ short FailureOfCreation(DWORD error, const std::wstring& path)
 
 }  // namespace
 
-int CreateOutputDescriptor(const std::wstring& path, bool exclusive, short& code)
+int CreateOutputDescriptor(const boost::filesystem::path& path, bool exclusive, short& code)
 {
-    HANDLE file = CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                              exclusive ? CREATE_NEW : CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    // a file made here is opened by no one else meanwhile, and lets this user alone in
+    KSPrivateSecurity security;
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE | READ_CONTROL | WRITE_DAC, 0,
+                              security.Attributes(), exclusive ? CREATE_NEW : CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
+                              nullptr);
     if (file == INVALID_HANDLE_VALUE) {
-        code = FailureOfCreation(GetLastError(), path);
+        code = FailureOfCreation(GetLastError(), path.native());
         return -1;
     }
     const int descriptor = _open_osfhandle(reinterpret_cast<intptr_t>(file), _O_BINARY);
     if (descriptor < 0) {
         CloseHandle(file);
         code = kserr::kUnknownError;
+        return descriptor;
     }
     return descriptor;
 }
 
-short MakeFolder(const std::wstring& path)
+bool FinishOutputDescriptor(int descriptor)
+{
+    const HANDLE file = reinterpret_cast<HANDLE>(_get_osfhandle(descriptor));
+    if (file == INVALID_HANDLE_VALUE)
+        return false;
+    std::wstring path(MAX_PATH, L'\0');
+    DWORD length = GetFinalPathNameByHandleW(file, &path[0], static_cast<DWORD>(path.size()), FILE_NAME_NORMALIZED);
+    if (length >= path.size()) {
+        path.resize(length);
+        length = GetFinalPathNameByHandleW(file, &path[0], static_cast<DWORD>(path.size()), FILE_NAME_NORMALIZED);
+    }
+    if (length == 0 || length >= path.size())
+        return false;
+    path.resize(length);
+    return GiveNewFileSecurity(file, path) == 0;
+}
+
+short MakeFolder(const boost::filesystem::path& path)
 {
     if (CreateDirectoryW(path.c_str(), nullptr))
         return 0;
-    return FailureOfCreation(GetLastError(), path);
+    return FailureOfCreation(GetLastError(), path.native());
 }
 
 bool WriteOutputDescriptor(int descriptor, const void* bytes, size_t count)

@@ -68,8 +68,9 @@ int CreatePrivateFile(const std::wstring& path, boost::system::error_code& error
         return -1;
     }
     const std::wstring name = SystemPath(path);
-    const int descriptor = DescriptorOf(CreateFileW(name.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ,
-                                                    security.Attributes(), CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr),
+    const DWORD access = GENERIC_READ | GENERIC_WRITE | WRITE_DAC;
+    const int descriptor = DescriptorOf(CreateFileW(name.c_str(), access, FILE_SHARE_READ, security.Attributes(),
+                                                    CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr),
                                         error);
     if (descriptor < 0 && error.value() == ERROR_TOO_MANY_OPEN_FILES)
         DeleteFileW(name.c_str());
@@ -160,10 +161,10 @@ void SyncFile(int descriptor, boost::system::error_code& error)
         SetSystemError(error, GetLastError());
 }
 
-void GiveNewFileAccess(const std::wstring& path, int, boost::system::error_code& error)
+void GiveNewFileAccess(const std::wstring& path, int descriptor, boost::system::error_code& error)
 {
     error.clear();
-    if (DWORD code = InheritFolderSecurity(path))
+    if (DWORD code = GiveNewFileSecurity(HandleOf(descriptor), SystemPath(path)))
         SetSystemError(error, code);
 }
 

@@ -33,3 +33,13 @@ std::string PathAsLibraryText(const boost::filesystem::path& path)
 {
     return wstring_to_utf8(path.native());
 }
+
+boost::filesystem::path PathOfUTF8Text(const std::string& text)
+{
+    return boost::filesystem::path(utf8_to_wstring(text));
+}
+
+std::wstring WideTextOfPath(const boost::filesystem::path& path)
+{
+    return path.native();
+}

@@ -17,6 +17,18 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// A text as the log writes it: a backslash before each backslash, quote and question mark.
+std::string LogEscaped(const std::string& text)
+{
+    std::string escaped;
+    for (char c : text) {
+        if (c == '\\' || c == '\'' || c == '"' || c == '?')
+            escaped += '\\';
+        escaped += c;
+    }
+    return escaped;
+}
+
 class HostileArchiveTest : public ArchiveTest {
 protected:
     void SetUp() override
@@ -30,7 +42,7 @@ protected:
     std::string Joined(const std::string& name) const
     {
         std::string path = P("dest");
-        if (name[0] != '/')
+        if (name[0] != '/' && !(IsWindowsBuild() && name[0] == '\\'))
             path += static_cast<char>(fs::path::preferred_separator);
         return HostReference(fs::u8path(path + name));
     }
@@ -111,29 +123,49 @@ TEST_F(HostileArchiveTest, ALinkInTheDestinationIsNeverFollowed)
     ExpectNothingOutside({"outside"});
 }
 
-// Entries built to get past the checks: each fails alone, listed as failed, and the honest entries
-// around it are extracted.
-TEST_F(HostileArchiveTest, EachHostileEntryFailsAloneAndTheOthersExtract)
+// Entries built to get past the checks, or refused for their names, paths or records: each fails
+// alone, listed as failed and logged as an error with its reason, the run's status stays "000 (OK)",
+// and the honest entries around it are extracted.
+TEST_F(HostileArchiveTest, EachRefusedEntryFailsAloneAndTheOthersExtract)
 {
-    const std::string longName = [] {
+    const std::string longPath = [] {
         std::string name;
         while (name.size() < 5000)
             name += std::string(99, 'd') + "/";
         return name + "x.txt";
     }();
+    const std::string longName = std::string(300, 'n') + ".txt";
     // the names a Windows system keeps for devices, or takes for another name
     const std::vector<std::string> reserved{"CON", "NUL.txt", "aux", "com1.TXT", "LPT9", "x/CON/y.txt", "Prn .log",
                                             "trail.", "trail "};
     const bool reservedRefused = IsWindowsBuild();
+    const std::string leaves = "its name leaves the destination folder";
+    const std::string systemRefuses = "the system refuses its name or its path";
     const struct {
         const char* what;
         std::function<bool()> make;  // writes hostile.zip; false when the system cannot hold the case
         const char* replace;
-        std::vector<std::string> failed;  // entry names, each joined below the destination
+        std::vector<std::string> failed;  // entry names (as the zip library reads them), each joined below the destination
+        std::string reason;               // logged for each of them
         std::vector<std::string> processed;
         std::vector<std::string> tree;  // the destination afterwards
-        bool writeFailure;              // the run's status names the last failed entry (-062)
     } cases[] = {
+        {"names that climb out of the destination or name a drive",
+         [&] {
+             WriteArchive(Native("hostile.zip"), {{"../x.txt", "x"},
+                                                  {"docs/../../y.txt", "y"},
+                                                  {"C:/w.txt", "w"},
+                                                  {"c:v.txt", "v"},
+                                                  {"/../u.txt", "u"},
+                                                  {"\\rooted.txt", "r"},
+                                                  {"ok.txt", "ok"}});
+             return true;
+         },
+         "",
+         {"../x.txt", "docs/../../y.txt", "C:/w.txt", "c:v.txt", "/../u.txt", "\\rooted.txt"},
+         leaves,
+         {"ok.txt"},
+         {"ok.txt"}},
         {"names that pass through a link below the destination",
          [&] {
              WriteBytes(Native("outside/t.txt"), "kept");
@@ -147,9 +179,9 @@ TEST_F(HostileArchiveTest, EachHostileEntryFailsAloneAndTheOthersExtract)
          },
          "replaceSilently",
          {"nothere/../link/evil.txt", "q/../../dest/link/x", "nothere/../link/t.txt"},
+         "its path passes through a link",
          {"ok.txt"},
-         {"link", "ok.txt"},
-         false},
+         {"link", "ok.txt"}},
         {"two end records, the first naming an entry inside another's data",
          [&] {
              WriteTwoDirectoryArchive(Native("hostile.zip"), "outer.txt", "inner.txt", "inner data", "last.txt");
@@ -157,9 +189,9 @@ TEST_F(HostileArchiveTest, EachHostileEntryFailsAloneAndTheOthersExtract)
          },
          "",
          {"outer.txt", "inner.txt"},
+         "its data overlaps another entry's or lies outside the archive",
          {"last.txt"},
-         {"last.txt"},
-         false},
+         {"last.txt"}},
         {"a name flagged UTF-8 that is not, and an AES marker without its field",
          [&] {
              WriteFlawedRecordsArchive(Native("hostile.zip"));
@@ -167,19 +199,43 @@ TEST_F(HostileArchiveTest, EachHostileEntryFailsAloneAndTheOthersExtract)
          },
          "",
          {"bad\xc2\xa0.txt", "aes.txt"},  // the library reads the first name as code page 437
+         "its record is one the zip library refuses or its name is not text",
          {"first.txt", "last.txt"},
-         {"first.txt", "last.txt"},
-         false},
-        {"a path of five thousand characters",
+         {"first.txt", "last.txt"}},
+        {"a name holding a zero byte",
          [&] {
-             WriteArchive(Native("hostile.zip"), {{"first.txt", "1"}, {longName, "deep"}, {"last.txt", "3"}});
+             const std::string one = "1", three = "3";
+             WriteRawArchive(Native("hostile.zip"), {{"first.txt", one, 0, 1, Crc32(one)},
+                                                     {std::string("a\0b.txt", 7), one, 0, 1, Crc32(one)},
+                                                     {"last.txt", three, 0, 1, Crc32(three)}});
              return true;
          },
          "",
-         {longName},
+         {"a b.txt"},  // the library reads the zero byte as a blank
+         "its name holds a zero byte",
          {"first.txt", "last.txt"},
+         {"first.txt", "last.txt"}},
+        {"a name longer than the system allows, as a file and as a folder",
+         [&] {
+             WriteArchive(Native("hostile.zip"),
+                          {{"first.txt", "1"}, {longName, "long"}, {"deep/" + longName + "/x.txt", "x"}, {"last.txt", "3"}});
+             return true;
+         },
+         "",
+         {longName, "deep/" + longName + "/x.txt"},
+         systemRefuses,
          {"first.txt", "last.txt"},
-         true},
+         {"first.txt", "last.txt"}},
+        {"a path of five thousand characters",
+         [&] {
+             WriteArchive(Native("hostile.zip"), {{"first.txt", "1"}, {longPath, "deep"}, {"last.txt", "3"}});
+             return true;
+         },
+         "",
+         {longPath},
+         systemRefuses,
+         {"first.txt", "last.txt"},
+         {"first.txt", "last.txt"}},
         {"names the system keeps for devices or takes for another name",
          [&] {
              std::vector<ArchiveEntry> entries;
@@ -191,13 +247,13 @@ TEST_F(HostileArchiveTest, EachHostileEntryFailsAloneAndTheOthersExtract)
          },
          "replaceSilently",
          reservedRefused ? reserved : std::vector<std::string>{},
+         systemRefuses,
          reservedRefused ? std::vector<std::string>{"ok.txt"}
                          : std::vector<std::string>{"CON", "NUL.txt", "aux", "com1.TXT", "LPT9", "x/CON/y.txt",
                                                     "Prn .log", "trail.", "trail ", "ok.txt"},
          reservedRefused ? std::vector<std::string>{"ok.txt"}
                          : std::vector<std::string>{"CON", "LPT9", "NUL.txt", "Prn .log", "aux", "com1.TXT", "ok.txt",
-                                                    "trail ", "trail.", "x", "x/CON", "x/CON/y.txt"},
-         reservedRefused},
+                                                    "trail ", "trail.", "x", "x/CON", "x/CON/y.txt"}},
     };
     for (const auto& c : cases) {
         fs::remove_all(Native("dest"));
@@ -212,13 +268,17 @@ TEST_F(HostileArchiveTest, EachHostileEntryFailsAloneAndTheOthersExtract)
             failed.push_back(Joined(name));
         for (const std::string& name : c.processed)
             processed.push_back(Joined(name));
-        const std::string status =
-            c.writeFailure
-                ? "-062 (Can't write file - " + U8(fs::u8path(P("dest") + "/" + c.failed.back()).make_preferred()) + ")"
-                : kOK;
+        const size_t logged = Log().size();
         const std::string text = Call("Kestr_Unzip", {P("hostile.zip"), P("dest"), c.replace}).text;
-        EXPECT_EQ(text, status + "\r" + ReportLines(failed, processed, {}, {})) << c.what;
+        EXPECT_EQ(text, kOK + "\r" + ReportLines(failed, processed, {}, {})) << c.what;
+        EXPECT_EQ(LastResult().text, text) << c.what;
         EXPECT_EQ(TreeOf(Native("dest")), c.tree) << c.what;
+        const std::string log = Log().substr(logged);
+        for (const std::string& name : c.failed)
+            EXPECT_NE(log.find("[error] - " + LogEscaped("Entry refused, " + c.reason + ": " + name) + "\r"),
+                      std::string::npos)
+                << c.what << ": " << log;
+        EXPECT_EQ(log.find("Item ignored"), std::string::npos) << c.what << ": " << log;
         ExpectNothingOutside(fs::exists(Native("outside")) ? std::vector<std::string>{"outside"}
                                                           : std::vector<std::string>{});
         if (fs::exists(Native("outside"))) {
@@ -226,6 +286,17 @@ TEST_F(HostileArchiveTest, EachHostileEntryFailsAloneAndTheOthersExtract)
             EXPECT_EQ(FileBytes(Native("outside/t.txt")), "kept") << c.what;
         }
     }
+}
+
+// A name that holds a zero byte is left out of the list, as the other refused records are.
+TEST_F(HostileArchiveTest, TheListLeavesOutANameHoldingAZeroByte)
+{
+    const std::string one = "1";
+    WriteRawArchive(Native("hostile.zip"), {{"first.txt", one, 0, 1, Crc32(one)},
+                                            {std::string("a\0b.txt", 7), one, 0, 1, Crc32(one)},
+                                            {"last.txt", one, 0, 1, Crc32(one)}});
+    EXPECT_EQ(Call("Kestr_ZipList", {P("hostile.zip")}).text, "first.txt\rlast.txt");
+    EXPECT_EQ(LastResult().text, kOK);
 }
 
 // A process killed while it writes an entry leaves, under the entry's name, nothing, the old file
@@ -358,15 +429,15 @@ TEST_F(HostileArchiveTest, AFailedWriteIsReportedAndLeavesNoPartOfTheFile)
 }
 #endif
 
-// A name longer than the system allows (300 bytes) fails alone, with the write failure; the
-// entries after it are extracted.
+// A name longer than the system allows (300 bytes) fails alone, and the status stays as it was;
+// the entries after it are extracted.
 TEST_F(HostileArchiveTest, ANameTheSystemRefusesFailsAlone)
 {
     const std::string name = std::string(300, 'n') + ".txt";
     WriteArchive(Native("hostile.zip"), {{"first.txt", "1"}, {name, "long"}, {"deep/" + name + "/x.txt", "x"},
                                          {"last.txt", "3"}});
     const std::string text = Unzip();
-    EXPECT_EQ(text.substr(0, text.find('\r')), "-062 (Can't write file - " + P("dest/deep/" + name + "/x.txt") + ")");
+    EXPECT_EQ(text.substr(0, text.find('\r')), kOK);
     EXPECT_EQ(text.substr(text.find('\r') + 1),
               ReportLines({Ref("dest/" + name), Ref("dest/deep/" + name + "/x.txt")},
                           {Ref("dest/first.txt"), Ref("dest/last.txt")}, {}, {}));

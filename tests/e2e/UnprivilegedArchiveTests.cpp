@@ -1,6 +1,13 @@
 // The zip functions meeting permissions they may not pass (POSIX builds): an archive that cannot be
-// replaced or written keeps what it held, and an entry that cannot be written is reported.
+// replaced or written keeps what it held, an entry that cannot be written is reported, and another
+// user reads no half-written entry.
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "ArchiveTestSupport.h"
 #include "UnprivilegedPluginTest.h"
@@ -77,4 +84,45 @@ TEST_F(UnprivilegedArchiveTest, AnEntryThatCannotBeWrittenStopsTheRun)
                                     {}, {});
     EXPECT_EQ(Unprivileged("Kestr_Unzip", {P("a.zip"), P("out")}), text + "|" + text);
     EXPECT_FALSE(fs::exists(root / "out" / "last.txt"));
+}
+
+// A half-written entry is its writer's alone: another user can open no part of it. The whole file
+// takes the final mode (0644 less the creation mask) just before its name.
+TEST_F(UnprivilegedArchiveTest, AHalfWrittenEntryIsTheWritersAloneAndTheWholeFileTakesTheFinalMode)
+{
+    const uint64_t size = 256ull << 20;
+    uint32_t crc = 0;
+    WriteRawArchive(root / "big.zip", {{"big.bin", DeflatedZeros(size, crc), 8, size, crc}});
+    fs::create_directories(root / "out");
+    StartedProgram unzip(BuildPath(KESTRUNE_HOST_PROGRAM), {"Kestr_Unzip", P("big.zip"), P("out")});
+    fs::path partial;
+    const auto growing = [&] {
+        std::error_code error;
+        for (const auto& entry : fs::directory_iterator(root / "out", error))
+            if (entry.path().filename() != "big.bin" && entry.is_regular_file(error) && entry.file_size(error) > 0) {
+                partial = entry.path();
+                return true;
+            }
+        return false;
+    };
+    ASSERT_TRUE(Eventually([&] { return growing() || !unzip.Running(); }) && growing())
+        << "the unfinished file was never seen growing";
+    const fs::perms whileWritten = fs::status(partial).permissions() & fs::perms::all;
+    const UnprivilegedRun reading = RunUnprivileged([&] {
+        const int descriptor = ::open(partial.c_str(), O_RDONLY);
+        if (descriptor >= 0)
+            ::close(descriptor);
+        return std::string(::getuid() == 0 ? "root " : "other ") +
+               (descriptor >= 0 ? "opened" : errno == EACCES ? "denied" : std::strerror(errno));
+    });
+    ASSERT_TRUE(Eventually([&] { return !unzip.Running(); }));
+    EXPECT_EQ(whileWritten, fs::perms::owner_read | fs::perms::owner_write);
+    ASSERT_TRUE(reading.ran) << reading.failure;
+    if (::geteuid() == 0)
+        EXPECT_EQ(reading.output, "other denied");
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    EXPECT_TRUE(IsZeros(root / "out" / "big.bin", size));
+    EXPECT_EQ(fs::status(root / "out" / "big.bin").permissions() & fs::perms::all, fs::perms(0644 & ~mask));
+    EXPECT_EQ(TreeOf(root / "out"), std::vector<std::string>{"big.bin"});
 }

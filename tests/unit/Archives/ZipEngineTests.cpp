@@ -277,8 +277,12 @@ TEST_F(ZipEngineTest, UnzipReplacesOnlyWithACompleteFile)
     KSResultListHolder::Instance().Clear();
     fake::On("CreateOutputDescriptor").answerOfCall = {{1, kserr::kIncorrectPath}};
     message = L"000 (OK)";
-    EXPECT_EQ(Unzip(dir / "a.zip", dir / "fresh", "", message), kserr::kCannotWriteFile);
-    EXPECT_EQ(message, L"-062 (Can't write file - " + W(dir / "fresh" / "a.txt") + L")");
+    EXPECT_EQ(Unzip(dir / "a.zip", dir / "fresh", "", message), 0);
+    EXPECT_EQ(message, L"000 (OK)");
     EXPECT_FALSE(fs::exists(dir / "fresh" / "a.txt"));
     EXPECT_TRUE(fs::exists(dir / "fresh" / "b.txt"));
+    std::wstring report;
+    KSResultListHolder::Instance().GetTextFromLists(report);
+    // listed as failed, before the counts
+    EXPECT_LT(report.find(L"/fresh/a.txt\r"), report.find(L"(Processed items)")) << LogText(report);
 }
