@@ -4,6 +4,7 @@
 #include <chrono>
 #include <fstream>
 #include <iterator>
+#include <set>
 
 #if !defined(_WIN32)
 #include <fcntl.h>
@@ -244,15 +245,8 @@ TEST_F(DeepTreeFunctionTest, DeepChainsAreErasedWithFewFoldersOpen)
 #if defined(_WIN32)
     GTEST_SKIP() << "folders made relative to open folders are the macOS build's";
 #else
-    struct rlimit was;
-    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &was), 0);
-    struct Restore {
-        rlimit limit;
-        ~Restore() { ::setrlimit(RLIMIT_NOFILE, &limit); }
-    } restore{was};
-    struct rlimit lowered = was;
-    lowered.rlim_cur = std::min<rlim_t>(was.rlim_cur, 1024);
-    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &lowered), 0);
+    OpenFileLimit limit(1024);
+    ASSERT_TRUE(limit.Lowered());
     UseMemoryRoot();
     const struct {
         const char* chain;
@@ -281,58 +275,33 @@ TEST_F(DeepTreeFunctionTest, DeepChainsAreListedAndSearchedWithFewFoldersOpen)
     UseMemoryRoot();
     const int levels = 1500;
     MakeChain(root / "chain", levels, "d", "f");
-    std::vector<std::string> every;
+    std::set<std::string> every;
     fs::path folder = root / "chain";
     for (int level = 0; level < levels; ++level) {
         folder /= "d";
-        every.push_back(HostReference(folder, true));
-        every.push_back(HostReference(folder / "f"));
+        every.insert(HostReference(folder, true));
+        every.insert(HostReference(folder / "f"));
     }
     // the one item of no size, at the chain's end
-    std::vector<std::string> sized = every;
-    std::sort(sized.begin(), sized.end());
-    every.push_back(HostReference(folder / "leaf.txt"));
-    std::sort(every.begin(), every.end());
-    auto lines = [](const std::string& text) {
-        std::vector<std::string> found;
-        size_t start = 0;
-        for (size_t end; (end = text.find('\r', start)) != std::string::npos; start = end + 1)
-            found.push_back(text.substr(start, end - start));
-        if (start < text.size())
-            found.push_back(text.substr(start));
-        std::sort(found.begin(), found.end());
-        return found;
-    };
-    struct rlimit was;
-    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &was), 0);
-    struct Restore {
-        rlimit limit;
-        ~Restore() { ::setrlimit(RLIMIT_NOFILE, &limit); }
-    } restore{was};
-    auto openFiles = [] {
-        size_t open = 0;
-        for (const auto& entry : fs::directory_iterator("/proc/self/fd")) {
-            (void)entry;
-            ++open;
-        }
-        return open;
-    };
-    const size_t open = openFiles();
-    struct rlimit lowered = was;
-    lowered.rlim_cur = std::min<rlim_t>(was.rlim_cur, open + 24);
-    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &lowered), 0);
-    const std::string chain = Native(root / "chain");
-    EXPECT_EQ(lines(Call("Kestr_GetFolderItems", {chain}).text), every);
-    EXPECT_EQ(LastResult().text, "000 (OK)");
-    EXPECT_EQ(lines(Call("Kestr_GetFindResult", {"size > 0", chain}).text), sized);
-    EXPECT_EQ(LastResult().text, "000 (OK)");
-    EXPECT_EQ(lines(Call("Kestr_GetFindResult", {"size = 1 and type = folder", chain}).text),
-              std::vector<std::string>{HostReference(folder, true)});
-    EXPECT_EQ(lines(Call("Kestr_GetFindResult", {"hidden = 0 and modified > 01.01.2000 and name = f", chain}).text).size(),
-              static_cast<size_t>(levels));
-    // every folder the walks held is closed again
-    EXPECT_EQ(openFiles(), open);
-    ::setrlimit(RLIMIT_NOFILE, &was);
+    const std::set<std::string> sized = every;
+    every.insert(HostReference(folder / "leaf.txt"));
+    {
+        const size_t open = OpenFileCount();
+        OpenFileLimit limit(open + 24);
+        ASSERT_TRUE(limit.Lowered());
+        const std::string chain = Native(root / "chain");
+        EXPECT_EQ(ResultLines(Call("Kestr_GetFolderItems", {chain}).text), every);
+        EXPECT_EQ(LastResult().text, "000 (OK)");
+        EXPECT_EQ(ResultLines(Call("Kestr_GetFindResult", {"size > 0", chain}).text), sized);
+        EXPECT_EQ(LastResult().text, "000 (OK)");
+        EXPECT_EQ(ResultLines(Call("Kestr_GetFindResult", {"size = 1 and type = folder", chain}).text),
+                  std::set<std::string>{HostReference(folder, true)});
+        const std::string named =
+            Call("Kestr_GetFindResult", {"hidden = 0 and modified > 01.01.2000 and name = f", chain}).text;
+        EXPECT_EQ(ResultLines(named).size(), static_cast<size_t>(levels));
+        // every folder the walks held is closed again
+        EXPECT_EQ(OpenFileCount(), open);
+    }
     fs::remove_all(root);
 #endif
 }

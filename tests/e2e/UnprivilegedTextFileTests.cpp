@@ -37,6 +37,25 @@ protected:
         }
         return fs::path();
     }
+    // closed/a.txt, writable by everyone, in a folder the unprivileged user owns but may not make a
+    // file in, and a temporary folder of the user's own; answers the temporary folder named before.
+    std::string MakeClosedFolderWithAFile() const
+    {
+        fs::create_directory(home / "closed");
+        fs::create_directory(home / "temp");
+        const std::string saved = SetTemporaryFolder(home / "temp");
+        MakeFile("closed/a.txt", kEveryoneWrites);
+        GiveToUnprivilegedUser(home / "closed");
+        GiveToUnprivilegedUser(home / "temp");
+        fs::permissions(home / "closed", fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                                             fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+        return saved;
+    }
+    void ReopenClosedFolder(const std::string& savedTemporaryFolder) const
+    {
+        fs::permissions(home / "closed", fs::perms::owner_all);
+        RestoreTemporaryFolder(savedTemporaryFolder);
+    }
     static struct stat Status(const fs::path& path)
     {
         struct stat status = {};
@@ -87,14 +106,7 @@ TEST_F(UnprivilegedTextFileTest, AnotherUsersFileKeepsItsOwnerGroupAndMode)
 
 TEST_F(UnprivilegedTextFileTest, AWritableFileInAFolderThatIsNotIsOverwritten)
 {
-    fs::create_directory(home / "closed");
-    fs::create_directory(home / "temp");
-    const std::string saved = SetTemporaryFolder(home / "temp");
-    MakeFile("closed/a.txt", kEveryoneWrites);
-    GiveToUnprivilegedUser(home / "closed");
-    GiveToUnprivilegedUser(home / "temp");
-    fs::permissions(home / "closed", fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
-                                         fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+    const std::string saved = MakeClosedFolderWithAFile();
     EXPECT_EQ(Unprivileged("Kestr_WriteTextFile", {"new", Path("closed/a.txt"), "overwrite"}), "000 (OK)|000 (OK)");
     EXPECT_EQ(Bytes("closed/a.txt"), "new");
     EXPECT_EQ(Unprivileged("Kestr_WriteTextFile", {"er", Path("closed/a.txt"), "append"}), "000 (OK)|000 (OK)");
@@ -102,22 +114,14 @@ TEST_F(UnprivilegedTextFileTest, AWritableFileInAFolderThatIsNotIsOverwritten)
     // the old text's copy was kept in the temporary folder meanwhile
     EXPECT_NE(Log().find("[info] - Old content kept while the file is written in place: "), std::string::npos);
     EXPECT_TRUE(fs::is_empty(home / "temp"));
-    fs::permissions(home / "closed", fs::perms::owner_all);
-    RestoreTemporaryFolder(saved);
+    ReopenClosedFolder(saved);
 }
 
 // In a folder that takes no new file, a write that fails part way gets the old text back from its
 // copy in the temporary folder.
 TEST_F(UnprivilegedTextFileTest, AFailedWriteInAFolderThatTakesNoNewFileGetsItsTextBack)
 {
-    fs::create_directory(home / "closed");
-    fs::create_directory(home / "temp");
-    const std::string saved = SetTemporaryFolder(home / "temp");
-    MakeFile("closed/a.txt", kEveryoneWrites);
-    GiveToUnprivilegedUser(home / "closed");
-    GiveToUnprivilegedUser(home / "temp");
-    fs::permissions(home / "closed", fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
-                                         fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+    const std::string saved = MakeClosedFolderWithAFile();
     UnprivilegedRun run = RunUnprivileged([&] {
         std::signal(SIGXFSZ, SIG_IGN);
         struct rlimit limit;
@@ -131,8 +135,7 @@ TEST_F(UnprivilegedTextFileTest, AFailedWriteInAFolderThatTakesNoNewFileGetsItsT
     EXPECT_EQ(Bytes("closed/a.txt"), "the old text");
     EXPECT_TRUE(fs::is_empty(home / "temp"));
     EXPECT_NE(Log().find("[error] - Cannot write in place "), std::string::npos);
-    fs::permissions(home / "closed", fs::perms::owner_all);
-    RestoreTemporaryFolder(saved);
+    ReopenClosedFolder(saved);
 }
 
 // While a secret file of mode 0600 is overwritten, what lies beside it (the new text being written,

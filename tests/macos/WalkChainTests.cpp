@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "KSMacWalkChain.h"
+#include "TestPlatform.h"
 #include "MacTestSupport.h"
 
 namespace fs = std::filesystem;
@@ -58,15 +59,6 @@ protected:
         }
         return names;
     }
-    static size_t OpenFiles()
-    {
-        size_t count = 0;
-        for (const auto& entry : fs::directory_iterator("/proc/self/fd")) {
-            (void)entry;
-            ++count;
-        }
-        return count;
-    }
     // Descends the chain listing each level (counting the open files where `mostOpenFiles` is
     // given), then climbs back asking for each level's descriptor: every folder is the one it was,
     // whatever happened to the names meanwhile.
@@ -79,7 +71,7 @@ protected:
                 << level;
             EXPECT_LE(chain.OpenFolders(), KSMacWalkChain::kHeldFolders);
             if (mostOpenFiles) {
-                EXPECT_LE(OpenFiles(), mostOpenFiles) << level;
+                EXPECT_LE(OpenFileCount(), mostOpenFiles) << level;
             }
         }
         if (onTheWayUp)
@@ -103,7 +95,7 @@ TEST_F(WalkChainTest, EachFolderIsReachedFromTheOneItLiesInAndFewAreOpen)
     // the chain's names go away once the walk is at its end: only ".." leads back
     onTheWayUp = [&] { ASSERT_EQ(std::rename(Path("chain").c_str(), Path("moved").c_str()), 0); };
     KSMacWalkChain chain;
-    DescendAndClimb(chain, paths, OpenFiles() + KSMacWalkChain::kHeldFolders + 1);
+    DescendAndClimb(chain, paths, OpenFileCount() + KSMacWalkChain::kHeldFolders + 1);
     EXPECT_EQ(chain.Descriptor(paths[0] + "/elsewhere"), -1);
 }
 
@@ -124,16 +116,9 @@ TEST_F(WalkChainTest, AFolderThatDotDotNoLongerLeadsToIsReachedByItsPath)
 TEST_F(WalkChainTest, ALowLimitOfOpenFilesKeepsFewerFoldersOpen)
 {
     const std::vector<std::string> paths = MakeChain(Path("chain"), 200);
-    struct rlimit was {};
-    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &was), 0);
-    struct Restore {
-        rlimit limit;
-        ~Restore() { ::setrlimit(RLIMIT_NOFILE, &limit); }
-    } restore{was};
     // room for a few folders besides what is open now
-    struct rlimit lowered = was;
-    lowered.rlim_cur = OpenFiles() + 4;
-    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &lowered), 0);
+    OpenFileLimit limit(OpenFileCount() + 4);
+    ASSERT_TRUE(limit.Lowered());
     KSMacWalkChain chain;
     DescendAndClimb(chain, paths);
 }

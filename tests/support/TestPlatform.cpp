@@ -1,5 +1,6 @@
 #include "TestPlatform.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
@@ -417,3 +418,30 @@ std::set<std::string> ResultLines(const std::string& text)
         lines.insert(text.substr(start));
     return lines;
 }
+
+#if !defined(_WIN32)
+size_t OpenFileCount()
+{
+    size_t count = 0;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+        (void)entry;
+        ++count;
+    }
+    return count;
+}
+
+OpenFileLimit::OpenFileLimit(size_t limit)
+{
+    if (::getrlimit(RLIMIT_NOFILE, &mWas) != 0)
+        return;
+    struct rlimit lowered = mWas;
+    lowered.rlim_cur = std::min<rlim_t>(mWas.rlim_cur, static_cast<rlim_t>(limit));
+    mLowered = ::setrlimit(RLIMIT_NOFILE, &lowered) == 0;
+}
+
+OpenFileLimit::~OpenFileLimit()
+{
+    if (mLowered)
+        ::setrlimit(RLIMIT_NOFILE, &mWas);
+}
+#endif

@@ -8,6 +8,10 @@
 #include <string>
 #include <vector>
 
+#if !defined(_WIN32)
+#include <sys/resource.h>
+#endif
+
 // The platform name and the line end of the function registry's texts of the build under test.
 extern const char* const kPlatformName;
 extern const char* const kRegistryLineEnd;
@@ -112,3 +116,24 @@ int RunUnixScript(const std::string& script, const std::filesystem::path& folder
 // The lines of a result text whose items are ended or separated by carriage returns, in a stable
 // order.
 std::set<std::string> ResultLines(const std::string& text);
+
+#if !defined(_WIN32)
+// How many files this process has open.
+size_t OpenFileCount();
+
+// Lowers this process's limit of open files to `limit` (never above the present one) for the
+// scope; the limit it had is put back at its end.
+class OpenFileLimit {
+public:
+    explicit OpenFileLimit(size_t limit);
+    ~OpenFileLimit();
+    OpenFileLimit(const OpenFileLimit&) = delete;
+    OpenFileLimit& operator=(const OpenFileLimit&) = delete;
+    // Whether the limit was lowered.
+    bool Lowered() const { return mLowered; }
+
+private:
+    struct rlimit mWas {};
+    bool mLowered = false;
+};
+#endif
