@@ -59,18 +59,17 @@ bool NewFileAccessList(const std::wstring& folder, KSPrivateObjectSecurity& made
     return computed && GetSecurityDescriptorDacl(made.Get(), &present, &list, &defaulted) && present && list;
 }
 
-// Whether the open file holds a protected access list, as the private security makes it.
-bool HoldsPrivateSecurity(HANDLE file)
+// Whether the open file's access list holds no entry at all.
+bool GrantsNobody(HANDLE file)
 {
     PSECURITY_DESCRIPTOR held = nullptr;
-    if (GetSecurityInfo(file, SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr, nullptr, nullptr, nullptr, &held) !=
+    ACL* list = nullptr;
+    if (GetSecurityInfo(file, SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr, nullptr, &list, nullptr, &held) !=
         ERROR_SUCCESS)
         return false;
-    SECURITY_DESCRIPTOR_CONTROL control = 0;
-    DWORD revision = 0;
-    const bool isProtected = GetSecurityDescriptorControl(held, &control, &revision) && (control & SE_DACL_PROTECTED);
+    const bool none = list && list->AceCount == 0;
     LocalFree(held);
-    return isProtected;
+    return none;
 }
 
 }  // namespace
@@ -94,23 +93,39 @@ KSPrivateSecurity::KSPrivateSecurity()
     mMade = true;
 }
 
+bool HoldsPrivateSecurity(HANDLE file)
+{
+    PSECURITY_DESCRIPTOR held = nullptr;
+    if (GetSecurityInfo(file, SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr, nullptr, nullptr, nullptr, &held) !=
+        ERROR_SUCCESS)
+        return false;
+    SECURITY_DESCRIPTOR_CONTROL control = 0;
+    DWORD revision = 0;
+    const bool isProtected = GetSecurityDescriptorControl(held, &control, &revision) && (control & SE_DACL_PROTECTED);
+    LocalFree(held);
+    return isProtected;
+}
+
 DWORD GiveNewFileSecurity(HANDLE file, const std::wstring& path)
 {
-    if (!HoldsPrivateSecurity(file))
-        return 0;
-    KSPrivateObjectSecurity made;
-    ACL* list = nullptr;
-    if (NewFileAccessList(ParentFolderText(path), made, list))
-        return SetSecurityInfo(file, SE_FILE_OBJECT, DACL_SECURITY_INFORMATION | UNPROTECTED_DACL_SECURITY_INFORMATION,
-                               nullptr, nullptr, list, nullptr);
     // an unprotected list of no entries of its own, set by name: what the folder passes on, only
     ACL empty;
     if (!InitializeAcl(&empty, sizeof(empty), ACL_REVISION))
         return GetLastError();
     std::wstring name = SystemPath(path);
-    return SetNamedSecurityInfoW(&name[0], SE_FILE_OBJECT,
-                                 DACL_SECURITY_INFORMATION | UNPROTECTED_DACL_SECURITY_INFORMATION, nullptr, nullptr,
-                                 &empty, nullptr);
+    if (DWORD code = SetNamedSecurityInfoW(&name[0], SE_FILE_OBJECT,
+                                           DACL_SECURITY_INFORMATION | UNPROTECTED_DACL_SECURITY_INFORMATION, nullptr,
+                                           nullptr, &empty, nullptr))
+        return code;
+    if (!GrantsNobody(file))
+        return 0;
+    // a folder that passes nothing on: a new file then has the token's default
+    KSPrivateObjectSecurity made;
+    ACL* list = nullptr;
+    if (!NewFileAccessList(ParentFolderText(name), made, list))
+        return ERROR_INVALID_SECURITY_DESCR;
+    return SetSecurityInfo(file, SE_FILE_OBJECT, DACL_SECURITY_INFORMATION | UNPROTECTED_DACL_SECURITY_INFORMATION,
+                           nullptr, nullptr, list, nullptr);
 }
 
 DWORD TakeOverAccessList(const std::wstring& file, const std::wstring& replacement)

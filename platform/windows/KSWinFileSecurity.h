@@ -25,9 +25,11 @@ private:
     bool mMade = false;
 };
 
-// Gives the open file at `path`, when it holds the private security above, the access a new file
-// of its folder gets: what the folder hands down, or else the token's default. A file that holds
-// another security (a volume that keeps none) is left as it is. 0 or the system's error.
+// Whether the open file holds a protected access list, as the private security above makes it (some
+// systems, wine, keep no such mark).
+bool HoldsPrivateSecurity(HANDLE file);
+// Gives the open file at `path` the access a new file of its folder gets: what the folder hands
+// down, or else the token's default. 0 or the system's error.
 DWORD GiveNewFileSecurity(HANDLE file, const std::wstring& path);
 // Gives the file at `replacement` the access control list of the file at `file`; 0 or the system's
 // error.
