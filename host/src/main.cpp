@@ -11,8 +11,10 @@
 //   --extn-version N     the host's plug-in interface version (default 57)
 //   --calc EXPR=ANSWER   the host's answer to a calculation, e.g. "Get(FilePath)=file:/Users/a.fmp12"
 //                        (by default "Get(FilePath)" names Untitled.fmp12 in the current folder, so
-//                        relative paths mean what they mean in a shell)
-//   --no-database        the host has no database open: "Get(FilePath)" gives nothing
+//                        relative paths mean what they mean in a shell); "Get ( FileName )" answers
+//                        that file's name without its extension unless given
+//   --no-database        the host has no database open: "Get(FilePath)" and "Get ( FileName )"
+//                        give nothing
 //   --step               call the function as a script step
 //   --raw                print results exactly (carriage returns are shown as line breaks otherwise)
 //   --dialog-answer A    the user's answer to every confirmation: "default", "alternate", "other",
@@ -41,6 +43,7 @@
 namespace {
 
 const char* const kFilePathCalculation = "Get(FilePath)";
+const char* const kFileNameCalculation = "Get ( FileName )";
 const char* const kLastResultFunction = "Kestr_GetLastResultCode";
 
 struct Settings {
@@ -48,6 +51,8 @@ struct Settings {
     bool step = false;
     bool raw = false;
     bool database = true;        // answer "Get(FilePath)" with a file in the current folder
+    std::string filePath;        // what "Get(FilePath)" answers
+    bool fileNameGiven = false;  // "Get ( FileName )" answered as given
     std::string script;
     std::string dialogAnswer;
     std::string panelAnswer;
@@ -280,6 +285,14 @@ std::string DatabaseInCurrentFolder()
 #endif
 }
 
+// "Get ( FileName )" of a database at the host path `filePath`: its name without the extension.
+std::string FileNameOf(const std::string& filePath)
+{
+    const std::string name = filePath.substr(filePath.find_last_of('/') + 1);
+    const size_t dot = name.find_last_of('.');
+    return dot == std::string::npos || dot == 0 ? name : name.substr(0, dot);
+}
+
 // Runs the host with the command line's arguments (UTF-8 texts) after the program's name.
 int Run(const std::vector<std::string>& arguments)
 {
@@ -308,8 +321,12 @@ int Run(const std::vector<std::string>& arguments)
                 if (eq == std::string::npos)
                     return Usage("--calc takes EXPR=ANSWER");
                 FMXHost_SetCalculation(c.substr(0, eq).c_str(), c.substr(eq + 1).c_str(), 0);
-                if (c.substr(0, eq) == kFilePathCalculation)
+                if (c.substr(0, eq) == kFilePathCalculation) {
                     s.database = false;  // answered as given
+                    s.filePath = c.substr(eq + 1);
+                }
+                if (c.substr(0, eq) == kFileNameCalculation)
+                    s.fileNameGiven = true;
             } else if (a == "--no-database")
                 s.database = false;
             else if (a == "--step")
@@ -332,8 +349,12 @@ int Run(const std::vector<std::string>& arguments)
     }
     if (s.call.empty() && s.script.empty())
         return Usage("name a function or a script");
-    if (s.database)
-        FMXHost_SetCalculation(kFilePathCalculation, DatabaseInCurrentFolder().c_str(), 0);
+    if (s.database) {
+        s.filePath = DatabaseInCurrentFolder();
+        FMXHost_SetCalculation(kFilePathCalculation, s.filePath.c_str(), 0);
+    }
+    if (!s.fileNameGiven && !s.filePath.empty())
+        FMXHost_SetCalculation(kFileNameCalculation, FileNameOf(s.filePath).c_str(), 0);
 
     kshost::AnswerAlerts(s.dialogAnswer);
     kshost::AnswerPanels(s.panelAnswer);

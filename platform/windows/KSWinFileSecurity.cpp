@@ -93,19 +93,6 @@ KSPrivateSecurity::KSPrivateSecurity()
     mMade = true;
 }
 
-bool HoldsPrivateSecurity(HANDLE file)
-{
-    PSECURITY_DESCRIPTOR held = nullptr;
-    if (GetSecurityInfo(file, SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr, nullptr, nullptr, nullptr, &held) !=
-        ERROR_SUCCESS)
-        return false;
-    SECURITY_DESCRIPTOR_CONTROL control = 0;
-    DWORD revision = 0;
-    const bool isProtected = GetSecurityDescriptorControl(held, &control, &revision) && (control & SE_DACL_PROTECTED);
-    LocalFree(held);
-    return isProtected;
-}
-
 DWORD GiveNewFileSecurity(HANDLE file, const std::wstring& path)
 {
     // an unprotected list of no entries of its own, set by name: what the folder passes on, only

@@ -25,9 +25,6 @@ private:
     bool mMade = false;
 };
 
-// Whether the open file holds a protected access list, as the private security above makes it (some
-// systems, wine, keep no such mark).
-bool HoldsPrivateSecurity(HANDLE file);
 // Gives the open file at `path` the access a new file of its folder gets: what the folder hands
 // down, or else the token's default. 0 or the system's error.
 DWORD GiveNewFileSecurity(HANDLE file, const std::wstring& path);

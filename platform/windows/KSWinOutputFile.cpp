@@ -87,9 +87,6 @@ bool FinishOutputDescriptor(int descriptor)
     if (length == 0 || length >= path.size())
         return false;
     path.resize(length);
-    // a file that was there before keeps the access it had
-    if (!HoldsPrivateSecurity(file))
-        return true;
     return GiveNewFileSecurity(file, path) == 0;
 }
 

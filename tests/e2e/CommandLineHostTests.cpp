@@ -122,3 +122,25 @@ TEST_F(CommandLineHostTest, ALastErrorThatIsTheResultIsPrintedOnce)
     EXPECT_NE(output.find("result: a"), std::string::npos) << output;
     EXPECT_NE(output.find("last error: 000 (OK)"), std::string::npos) << output;
 }
+
+// The host answers the database's name as it answers its path, so that dropzones can be made.
+TEST_F(CommandLineHostTest, DropzonesAreMadeForTheDatabaseTheHostNames)
+{
+    auto count = [](const std::string& output, const std::string& text) {
+        size_t found = 0;
+        for (size_t at = output.find(text); at != std::string::npos; at = output.find(text, at + 1))
+            ++found;
+        return found;
+    };
+    std::string output;
+    const std::string database = HostReference(fs::canonical(home) / "Contacts.fmp12");
+    for (const std::string& options : {std::string(), "--calc " + QuotedArgument("Get(FilePath)=" + database) + " "}) {
+        RunHost(options + Script("Kestr_CreateDropzone z1 script1\nKestr_ModifyDropzone z1 script2\n"
+                                 "Kestr_RemoveDropzone z1\nKestr_RemoveDropzone z1\n"),
+                output);
+        EXPECT_EQ(count(output, "result: 000 (OK)"), 3u) << options << output;
+        EXPECT_EQ(count(output, "result: -"), 1u) << options << output;  // removed once only
+    }
+    RunHost("--no-database Kestr_CreateDropzone z1 script1", output);
+    EXPECT_EQ(count(output, "result: 000 (OK)"), 0u) << output;
+}

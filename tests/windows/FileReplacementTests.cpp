@@ -208,3 +208,18 @@ TEST_F(WindowsFileReplacementTest, APrivateReplacementTakesTheOldFilesAccess)
     EXPECT_EQ(Contents(file), "new");
     EXPECT_EQ(AccessListOf(file).text, before);
 }
+
+TEST_F(WindowsFileReplacementTest, AnOutputFileIsThisUsersAloneUntilFinishedThenANewFilesAccess)
+{
+    const fs::path file = Path(L"entry.txt");
+    short code = kserr::kNoError;
+    const int descriptor = CreateOutputDescriptor(boost::filesystem::path(file.wstring()), true, code);
+    ASSERT_GE(descriptor, 0) << code;
+    for (const std::wstring& account : AccessListOf(file).granted)
+        EXPECT_TRUE(account == ThisUser() || (RunningUnderWine() && account == kLocalSystem)) << account;
+    EXPECT_TRUE(WriteOutputDescriptor(descriptor, "data", 4));
+    EXPECT_TRUE(FinishOutputDescriptor(descriptor));
+    EXPECT_TRUE(CloseOutputDescriptor(descriptor));
+    EXPECT_EQ(AccessListOf(file).text, AccessListOf(MakeFile(L"plain.txt")).text);
+    EXPECT_EQ(Contents(file), "data");
+}
