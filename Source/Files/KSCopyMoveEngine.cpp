@@ -101,7 +101,9 @@ bool DestinationHoldsOrIsInsideSource(const fs::path& source, const fs::path& de
 // folder to move into.
 fs::path MoveDestination(const fs::path& source, const fs::path& destination)
 {
-    if (!fs::is_regular_file(fs::status(source)))
+    // a source that cannot be reached (beyond the path limit) fails as not found
+    boost::system::error_code unreachable;
+    if (!fs::is_regular_file(fs::status(source, unreachable)))
         return destination;
     const std::wstring name = destination.filename().wstring();
     if (name == L"." || name == L".." || name.find(L'.') == std::wstring::npos)

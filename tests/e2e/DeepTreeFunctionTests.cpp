@@ -178,6 +178,22 @@ TEST_F(DeepTreeFunctionTest, ATreeBeyondThePathLimitFailsClearly)
     EXPECT_EQ(Attribute(root / "chain", "size"), "");
     EXPECT_EQ(LastResult().text, "-099 (Unknown Error)");
     EXPECT_EQ(LeftoverCopies(), 0u);
+    // a listed item beyond the limit is not found; the next pair is still copied or moved
+    std::string leaf = Native(root / "chain");
+    for (int level = 0; level < 5000; ++level)
+        leaf += std::string("/") + Link();
+    leaf += "/leaf.txt";
+    std::ofstream(root / "a.txt") << "a";
+    for (const char* function : {"Kestr_Copy", "Kestr_Move"}) {
+        const std::string text =
+            Call(function, {leaf + "\r" + Native(root / "a.txt"), Native(root / "m1") + "\r" + Native(root / "b.txt")})
+                .text;
+        EXPECT_EQ(text.substr(0, text.find('\r')), "-053 (Item not found)") << function;
+        EXPECT_EQ(ReadFile(root / "b.txt"), "a") << function;
+        EXPECT_FALSE(fs::exists(root / "m1")) << function;
+        fs::remove(root / "b.txt");
+    }
+    EXPECT_FALSE(fs::exists(root / "a.txt"));  // moved
     RemoveChain(root / "chain");
     fs::remove_all(root);
 #endif
