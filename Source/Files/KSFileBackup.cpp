@@ -1,6 +1,7 @@
 #include "KSFileBackup.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <vector>
 
 #include <boost/filesystem/operations.hpp>
@@ -15,19 +16,22 @@ namespace {
 
 constexpr size_t kPiece = 1 << 20;
 
-// Copies the bytes of one open file to another from their starts; answers how many.
-uint64_t CopyContent(int from, int to, boost::system::error_code& error)
+// Copies the first `limit` bytes of one open file (fewer where it ends) to another, from their
+// starts; answers how many.
+uint64_t CopyContent(int from, int to, uint64_t limit, boost::system::error_code& error)
 {
     std::vector<char> piece(kPiece);
     uint64_t copied = 0;
-    for (;;) {
-        const size_t read = ReadFileAt(from, copied, piece.data(), piece.size(), error);
+    while (copied < limit) {
+        const size_t wanted = static_cast<size_t>(std::min<uint64_t>(piece.size(), limit - copied));
+        const size_t read = ReadFileAt(from, copied, piece.data(), wanted, error);
         if (error || read == 0)
             return copied;
         if (WriteFileAt(to, copied, piece.data(), read, error) != read)
             return copied;
         copied += read;
     }
+    return copied;
 }
 
 }  // namespace
@@ -46,17 +50,14 @@ KSFileBackup::KSFileBackup(const fs::path& file, int descriptor)
 
 bool KSFileBackup::MakeIn(const fs::path& folder, int descriptor)
 {
-    const fs::path partial = KSTemporaryPathIn(folder);
-    KSFileDescriptor copy(CreatePrivateFile(partial.wstring(), mFailure));
+    fs::path partial;
+    KSFileDescriptor copy = KSFileDescriptor::CreatePrivateIn(folder, partial, mFailure);
     if (!copy.IsOpen())
         return false;
-    const uint64_t length = CopyContent(descriptor, copy.Get(), mFailure);
+    const uint64_t length = CopyContent(descriptor, copy.Get(), UINT64_MAX, mFailure);
     if (!mFailure)
         SyncFile(copy.Get(), mFailure);
-    boost::system::error_code closed;
-    copy.Close(closed);
-    if (!mFailure)
-        mFailure = closed;
+    copy.CloseAfter(mFailure);
     const fs::path backup = KSBackupPathIn(folder);
     if (!mFailure)
         fs::rename(partial, backup, mFailure);
@@ -75,16 +76,11 @@ bool KSFileBackup::Restore(int descriptor, uint64_t reached, boost::system::erro
     KSFileDescriptor copy(OpenFileForUpdate(mPath.wstring(), error));
     if (!copy.IsOpen())
         return false;
-    std::vector<char> piece(kPiece);
     const uint64_t end = std::min(reached, mLength);
-    for (uint64_t done = 0; done < end;) {
-        const size_t wanted = static_cast<size_t>(std::min<uint64_t>(piece.size(), end - done));
-        const size_t read = ReadFileAt(copy.Get(), done, piece.data(), wanted, error);
-        if (!error && read == 0)
+    if (CopyContent(copy.Get(), descriptor, end, error) != end) {
+        if (!error)
             error = boost::system::errc::make_error_code(boost::system::errc::io_error);
-        if (error || WriteFileAt(descriptor, done, piece.data(), read, error) != read)
-            return false;
-        done += read;
+        return false;
     }
     SetFileLength(descriptor, mLength, error);
     return !error;

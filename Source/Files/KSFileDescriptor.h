@@ -4,8 +4,10 @@
 
 #include <utility>
 
+#include <boost/filesystem/path.hpp>
 #include <boost/system/error_code.hpp>
 
+#include "KSTemporaryNames.h"
 #include "Platform.h"
 
 class KSFileDescriptor {
@@ -34,6 +36,28 @@ public:
         error.clear();
         if (IsOpen())
             CloseFile(std::exchange(mDescriptor, -1), error);
+    }
+    // Closes it after work that may have failed: `error` keeps that failure, or takes the close's.
+    void CloseAfter(boost::system::error_code& error)
+    {
+        boost::system::error_code closed;
+        Close(closed);
+        if (!error)
+            error = closed;
+    }
+
+    // A private file (CreatePrivateFile) made under a fresh unfinished name in `folder`, at `made`.
+    // A name taken meanwhile is passed over for another.
+    static KSFileDescriptor CreatePrivateIn(const boost::filesystem::path& folder, boost::filesystem::path& made,
+                                            boost::system::error_code& error)
+    {
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            made = KSTemporaryPathIn(folder);
+            KSFileDescriptor created(CreatePrivateFile(made.wstring(), error));
+            if (created.IsOpen() || error != boost::system::errc::file_exists)
+                return created;
+        }
+        return KSFileDescriptor();
     }
 
 private:

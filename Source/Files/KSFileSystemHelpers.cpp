@@ -73,15 +73,22 @@ short FileSystemFailure(const fs::filesystem_error& error)
     return FileSystemFailureCode(error.code());
 }
 
-// The path has the text form the platform's operations take; a name that is not valid text has none.
-bool HasTextForm(const fs::path& path)
+// The path's text form, the one the platform's operations take, into `text`; false when it has
+// none (a name that is not valid text).
+bool TextForm(const fs::path& path, std::wstring& text)
 {
     try {
-        (void)path.wstring();
+        text = path.wstring();
         return true;
     } catch (const boost::system::system_error&) {
         return false;
     }
+}
+
+bool HasTextForm(const fs::path& path)
+{
+    std::wstring text;
+    return TextForm(path, text);
 }
 
 // An entry that has no text form, copied by its native path as the platform copies: a link as a
@@ -114,17 +121,6 @@ bool IsSpecialItem(fs::file_type type)
     case fs::type_unknown:
         return true;
     default:
-        return false;
-    }
-}
-
-// The path's text form into `text`; false when it has none.
-bool TextForm(const fs::path& path, std::wstring& text)
-{
-    try {
-        text = path.wstring();
-        return true;
-    } catch (const boost::system::system_error&) {
         return false;
     }
 }

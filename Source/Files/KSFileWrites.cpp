@@ -11,7 +11,6 @@
 #include "KSFileDescriptor.h"
 #include "KSFileStreams.h"
 #include "KSLogger.h"
-#include "KSTemporaryNames.h"
 #include "Platform.h"
 
 namespace fs = boost::filesystem;
@@ -46,27 +45,6 @@ void WriteAll(const KSFileDescriptor& file, const std::vector<char>& bytes, erro
 {
     if (WriteFileAt(file.Get(), 0, bytes.data(), bytes.size(), error) != bytes.size() && !error)
         error = boost::system::errc::make_error_code(boost::system::errc::io_error);
-}
-
-void CloseKeepingFirstFailure(KSFileDescriptor& file, error_code& error)
-{
-    error_code closed;
-    file.Close(closed);
-    if (!error)
-        error = closed;
-}
-
-// A private file made beside `file` to be written whole, at `made`. A name taken meanwhile is
-// passed over for another.
-KSFileDescriptor CreateBeside(const fs::path& file, fs::path& made, error_code& error)
-{
-    for (int attempt = 0; attempt < 3; ++attempt) {
-        made = KSTemporaryPathBeside(file);
-        KSFileDescriptor created(CreatePrivateFile(made.wstring(), error));
-        if (created.IsOpen() || error != boost::system::errc::file_exists)
-            return created;
-    }
-    return KSFileDescriptor();
 }
 
 void RemoveUnfinished(const fs::path& path)
@@ -145,13 +123,13 @@ short WriteNewFileWhole(const fs::path& file, const std::vector<char>& bytes)
 {
     fs::path temporary;
     error_code error;
-    KSFileDescriptor made = CreateBeside(file, temporary, error);
+    KSFileDescriptor made = KSFileDescriptor::CreatePrivateIn(file.parent_path(), temporary, error);
     if (made.IsOpen()) {
         WriteAll(made, bytes, error);
         // whole: it takes what any new file at its name would have, then the name
         if (!error)
             GiveNewFileAccess(temporary.wstring(), made.Get(), error);
-        CloseKeepingFirstFailure(made, error);
+        made.CloseAfter(error);
         if (!error)
             fs::rename(temporary, file, error);
         if (error)
@@ -171,14 +149,14 @@ short OverwriteFile(const fs::path& file, const std::vector<char>& bytes)
         return WriteInPlace(file, bytes);
     fs::path temporary;
     error_code error;
-    KSFileDescriptor made = CreateBeside(file, temporary, error);
+    KSFileDescriptor made = KSFileDescriptor::CreatePrivateIn(file.parent_path(), temporary, error);
     // a folder that takes no new file: the file itself is written
     if (!made.IsOpen() && (error == boost::system::errc::permission_denied ||
                            error == boost::system::errc::operation_not_permitted))
         return WriteInPlace(file, bytes);
     if (made.IsOpen()) {
         WriteAll(made, bytes, error);
-        CloseKeepingFirstFailure(made, error);
+        made.CloseAfter(error);
         if (error)
             RemoveUnfinished(temporary);
     }

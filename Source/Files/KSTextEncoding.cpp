@@ -9,6 +9,7 @@
 
 #include "KSErrorCodes.h"
 #include "KSPlugin_Exception.h"
+#include "KSStringCompare.h"
 #include "KSUTF8Check.h"
 
 namespace {
@@ -254,16 +255,6 @@ const std::vector<std::string>& UTF16Probes()
     return probes;
 }
 
-std::string UpperAscii(const std::string& text)
-{
-    std::string upper = text;
-    for (char& c : upper) {
-        if (c >= 'a' && c <= 'z')
-            c = static_cast<char>(c - 'a' + 'A');
-    }
-    return upper;
-}
-
 }  // namespace
 
 // The conversion then gives valid UTF-8 as it is (when the name stops, the next candidate, "UTF-8",
@@ -318,9 +309,8 @@ DirectReading DirectReadingOf(const std::string& encoding)
     }
     if (encoding.empty())
         return ReadsUTF8AsItIs(encoding) ? DirectReading::kUTF8 : DirectReading::kNone;
-    const std::string upper = UpperAscii(encoding);
     for (const auto& name : names) {
-        if (upper != name.exact && upper != name.other)
+        if (!EqualsIgnoringCase(encoding, name.exact) && !EqualsIgnoringCase(encoding, name.other))
             continue;
         const bool alike = name.reading == DirectReading::kUTF8 ? ReadsUTF8AsItIs(encoding)
                                                                  : ReadsUTF16Alike(encoding, name.exact);

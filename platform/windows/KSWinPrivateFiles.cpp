@@ -164,7 +164,7 @@ void SyncFile(int descriptor, boost::system::error_code& error)
 void GiveNewFileAccess(const std::wstring& path, int descriptor, boost::system::error_code& error)
 {
     error.clear();
-    if (DWORD code = GiveNewFileSecurity(HandleOf(descriptor), SystemPath(path)))
+    if (DWORD code = GiveNewFileSecurity(HandleOf(descriptor), path))
         SetSystemError(error, code);
 }
 
