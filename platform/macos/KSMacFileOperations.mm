@@ -5,7 +5,7 @@
 #include "KSErrorCodes.h"
 #include "KSMacAttributeRules.h"
 #include "KSMacConversions.h"
-#include "KSOwnedObject.h"
+#include "KSRetained.h"
 #include "KSSystemFolderTable.h"
 #include "Platform.h"
 
@@ -35,11 +35,11 @@ short FileCopy(WStringPtr source, WStringPtr destination)
 {
     KSAutoreleasePool pool;
     static const std::wstring none;
-    KSOwnedObject from(NewNSStringFromWString(source ? *source : none));
-    KSOwnedObject to(NewNSStringFromWString(destination ? *destination : none));
+    const auto from = KSRetained<NSString>::Adopting(NewNSStringFromWString(source ? *source : none));
+    const auto to = KSRetained<NSString>::Adopting(NewNSStringFromWString(destination ? *destination : none));
     NSError* error = nil;
-    BOOL done = from.Get() && to.Get() &&
-                [SharedFileManager() copyItemAtPath:from.Get() toPath:to.Get() error:&error];
+    BOOL done = from.get() && to.get() &&
+                [SharedFileManager() copyItemAtPath:from.get() toPath:to.get() error:&error];
     return Answer(done, error);
 }
 

@@ -1,5 +1,5 @@
 // A strong reference to an Objective-C object that C++ holders (a queued function) can carry:
-// retained when made or copied, released when it ends. The layer has no ARC.
+// retained when made or copied, released on every way out. The layer has no ARC.
 #pragma once
 
 #import <Foundation/Foundation.h>
@@ -8,6 +8,13 @@ template <class Kind>
 class KSRetained {
 public:
     explicit KSRetained(Kind* object) : mObject([object retain]) {}
+    // Takes over an object that is ours already (made with alloc, copy or new): not retained again.
+    static KSRetained Adopting(Kind* owned)
+    {
+        KSRetained held(owned);
+        [owned release];
+        return held;
+    }
     KSRetained(const KSRetained& other) : mObject([other.mObject retain]) {}
     KSRetained& operator=(const KSRetained& other)
     {
