@@ -41,25 +41,10 @@ fs::file_type EntryType(unsigned char type)
 // The status the file-system library makes of what a status read gave.
 fs::file_status StatusOf(const struct stat& info)
 {
-    const fs::perms permissions = static_cast<fs::perms>(info.st_mode) & fs::perms_mask;
-    switch (info.st_mode & S_IFMT) {
-    case S_IFREG:
-        return fs::file_status(fs::regular_file, permissions);
-    case S_IFDIR:
-        return fs::file_status(fs::directory_file, permissions);
-    case S_IFLNK:
-        return fs::file_status(fs::symlink_file, permissions);
-    case S_IFBLK:
-        return fs::file_status(fs::block_file, permissions);
-    case S_IFCHR:
-        return fs::file_status(fs::character_file, permissions);
-    case S_IFIFO:
-        return fs::file_status(fs::fifo_file, permissions);
-    case S_IFSOCK:
-        return fs::file_status(fs::socket_file, permissions);
-    default:
+    const fs::file_type type = EntryType(IFTODT(info.st_mode));
+    if (type == fs::status_unknown)
         return fs::file_status(fs::type_unknown);
-    }
+    return fs::file_status(type, static_cast<fs::perms>(info.st_mode) & fs::perms_mask);
 }
 
 // What the folder read tells of an entry, its own status and, for a link, the status of what it
