@@ -522,7 +522,13 @@ TEST_F(TextFileFunctionTest, AnOverwriteInPlaceKilledAtAnyMomentLeavesTheOldText
         while (host.Running() && !m.reached() && std::chrono::steady_clock::now() < guard)
             std::this_thread::yield();
         host.Kill();
-        const std::string found = Bytes("w/a.txt");
+        // under wine the wait for a killed process may end before the write it was in does: both
+        // names show one file once the writer is gone
+        std::string found;
+        EXPECT_TRUE(Eventually([&] {
+            found = Bytes("w/a.txt");
+            return Bytes("w/b.txt") == found;
+        }));
         const std::map<std::string, std::string> copies = ItemsEndingIn(folder, ".backup");
         const bool oldInACopy = std::any_of(copies.begin(), copies.end(), [&](const auto& c) { return c.second == old; });
         EXPECT_TRUE(found == old || found == text || oldInACopy)
@@ -530,7 +536,6 @@ TEST_F(TextFileFunctionTest, AnOverwriteInPlaceKilledAtAnyMomentLeavesTheOldText
         // a copy's name is taken only by the whole old text
         for (const auto& [name, content] : copies)
             EXPECT_EQ(content, old) << name;
-        EXPECT_EQ(Bytes("w/b.txt"), found);
         if (std::string(m.moment) == "never") {
             EXPECT_EQ(found, text);
             EXPECT_EQ(OtherItems(folder, {"a.txt", "b.txt"}), std::vector<std::string>());
